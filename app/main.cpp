@@ -1,0 +1,143 @@
+// solvane-host: runs the host on a packaged application folder.
+//
+//   solvane-host --app DIR [--frames N] [--fps F] [--persistent DIR] [--temp DIR]
+//
+// Loads the first scene of the application folder and runs frames until the application
+// quits or N frames have run. Frames are paced at F frames a second when F is positive,
+// otherwise at the application's target frame rate when it has one, otherwise as fast as
+// they can run. Exit status: 0 after a normal run, 1 when the game refused to start, 2 for
+// bad arguments or an application folder that cannot be loaded.
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/Player.h"
+#include "host/core/GameConfig.h"
+
+namespace {
+
+struct Options {
+    std::string app;
+    std::string persistent;
+    std::string temporary;
+    long frames = -1;  // -1: until the application quits
+    double fps = 0;
+};
+
+void Usage() {
+    std::fprintf(
+        stderr,
+        "usage: solvane-host --app DIR [--frames N] [--fps F] [--persistent DIR] [--temp DIR]\n");
+}
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+std::optional<Options> ParseArgs(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&]() -> std::optional<std::string_view> {
+            if (i + 1 >= argc)
+                return std::nullopt;
+            return std::string_view(argv[++i]);
+        };
+        std::optional<std::string_view> v;
+        if (arg == "--app" && (v = value())) {
+            o.app = *v;
+        } else if (arg == "--persistent" && (v = value())) {
+            o.persistent = *v;
+        } else if (arg == "--temp" && (v = value())) {
+            o.temporary = *v;
+        } else if (arg == "--frames" && (v = value())) {
+            if (!ParseNumber(*v, o.frames) || o.frames < 0)
+                return std::nullopt;
+        } else if (arg == "--fps" && (v = value())) {
+            if (!ParseNumber(*v, o.fps) || o.fps < 0)
+                return std::nullopt;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (o.app.empty())
+        return std::nullopt;
+    return o;
+}
+
+// The player's persistent and temporary folders default to folders beside the
+// application folder's name under the user's cache, never inside the application.
+std::string DefaultFolder(const std::string& app, const char* kind) {
+    namespace fs = std::filesystem;
+    const char* home = std::getenv("XDG_CACHE_HOME");
+    fs::path base = home && *home ? fs::path(home) : fs::temp_directory_path();
+    std::string name = fs::weakly_canonical(fs::path(app)).filename().string();
+    if (name.empty())
+        name = "app";
+    return (base / "solvane-host" / name / kind).string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto options = ParseArgs(argc, argv);
+    if (!options) {
+        Usage();
+        return 2;
+    }
+    engine::Log::SetStderrSink(true);
+    engine::Log::SetMainThread(std::this_thread::get_id());
+
+    engine::PlayerOptions playerOptions;
+    playerOptions.applicationFolder =
+        std::filesystem::absolute(options->app).lexically_normal().string();
+    if (!playerOptions.applicationFolder.empty() && playerOptions.applicationFolder.back() == '/')
+        playerOptions.applicationFolder.pop_back();
+    playerOptions.persistentFolder = options->persistent.empty()
+                                         ? DefaultFolder(options->app, "persistent")
+                                         : options->persistent;
+    playerOptions.temporaryFolder =
+        options->temporary.empty() ? DefaultFolder(options->app, "temp") : options->temporary;
+    std::error_code ec;
+    std::filesystem::create_directories(playerOptions.persistentFolder, ec);
+    std::filesystem::create_directories(playerOptions.temporaryFolder, ec);
+
+    auto player = engine::Player::Create(playerOptions);
+    if (!player) {
+        std::fprintf(stderr, "solvane-host: cannot load the application folder %s\n",
+                     options->app.c_str());
+        return 2;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    bool refused = false;
+    long frame = 0;
+    while (!player->hasQuit() && (options->frames < 0 || frame < options->frames)) {
+        double fps = options->fps > 0 ? options->fps : engine::Application::targetFrameRate();
+        if (fps > 0)
+            std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / fps));
+        auto now = Clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        player->Step(dt);
+        ++frame;
+        if (auto* config = GameConfig::instance(); config && !config->startAllowed())
+            refused = true;
+    }
+    if (!player->hasQuit())
+        player->QuitNow();
+    std::fprintf(stderr, "solvane-host: ran %ld frames\n", frame);
+    return refused ? 1 : 0;
+}

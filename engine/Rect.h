@@ -1,0 +1,38 @@
+#pragma once
+// An axis-aligned rectangle: x, y of its minimum corner, width and height.
+
+#include "engine/Vector.h"
+
+namespace engine {
+
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+
+    constexpr Rect() = default;
+    constexpr Rect(float x_, float y_, float w, float h) : x(x_), y(y_), width(w), height(h) {}
+    static constexpr Rect MinMaxRect(float xmin, float ymin, float xmax, float ymax) {
+        return {xmin, ymin, xmax - xmin, ymax - ymin};
+    }
+
+    constexpr float xMin() const { return x; }
+    constexpr float yMin() const { return y; }
+    constexpr float xMax() const { return x + width; }
+    constexpr float yMax() const { return y + height; }
+    constexpr Vector2 position() const { return {x, y}; }
+    constexpr Vector2 size() const { return {width, height}; }
+    constexpr Vector2 center() const { return {x + width / 2, y + height / 2}; }
+
+    // Minimum edges included, maximum edges excluded.
+    constexpr bool Contains(Vector2 p) const {
+        return p.x >= xMin() && p.x < xMax() && p.y >= yMin() && p.y < yMax();
+    }
+    constexpr bool Overlaps(const Rect& o) const {
+        return o.xMax() > xMin() && o.xMin() < xMax() && o.yMax() > yMin() && o.yMin() < yMax();
+    }
+};
+
+constexpr bool operator==(const Rect& a, const Rect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+// Secrets of the edition's build, read from the settings file "edition.json" in the
+// application folder instead of being compiled in: the report signature secret, the
+// variant bundle key and the crash-report application ids. They are never logged and are
+// not visible to scripts. A missing file or key leaves the value empty.
+
+#include <string>
+
+namespace Core {
+
+struct EditionSettings {
+    static constexpr const char* kFileName = "edition.json";
+
+    std::string clientSecret;             // "clientSecret": salt of the report signature
+    std::string xxTeaKeyStr;              // "xxTeaKeyStr": key of the variant bundle form
+    std::string crashReportAppIdIos;      // "crashReportAppIdIos"
+    std::string crashReportAppIdAndroid;  // "crashReportAppIdAndroid"
+
+    // Reads <application folder>/edition.json; a damaged file is logged (without its
+    // contents) and gives empty values.
+    static EditionSettings Load(const std::string& applicationFolder);
+    // The settings loaded by the settings component when it woke.
+    static const EditionSettings& Current();
+    static void SetCurrent(EditionSettings settings);
+};
+
+}  // namespace Core

@@ -1,0 +1,10 @@
+#include "host/core/HostLinks.h"
+
+namespace Core {
+
+HostLinks& HostLinks::Get() {
+    static HostLinks links;
+    return links;
+}
+
+}  // namespace Core
