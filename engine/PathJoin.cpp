@@ -2,36 +2,33 @@
 
 namespace engine {
 
-std::optional<std::string> JoinUnderRoot(std::string_view root, std::string_view relative) {
-    if (root.empty() || relative.empty() || relative.front() == '/')
-        return std::nullopt;
-    if (relative.find('\\') != std::string_view::npos)
-        return std::nullopt;
-    if (relative.find('\0') != std::string_view::npos)
-        return std::nullopt;
-    if (relative.size() >= 2 && relative[1] == ':')
-        return std::nullopt;  // drive form
+bool IsPlainRelativePath(std::string_view name) {
+    if (name.empty() || name.front() == '/')
+        return false;
+    if (name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos)
+        return false;
+    if (name.size() >= 2 && name[1] == ':')
+        return false;  // drive form
+    for (std::string_view rest = name;;) {
+        auto slash = rest.find('/');
+        std::string_view segment = rest.substr(0, slash);
+        if (segment.empty() || segment == "." || segment == "..")
+            return false;
+        if (slash == std::string_view::npos)
+            return true;
+        rest = rest.substr(slash + 1);  // a trailing "/" leaves an empty, refused segment
+    }
+}
 
+std::optional<std::string> JoinUnderRoot(std::string_view root, std::string_view relative) {
+    if (root.empty() || root.find('\0') != std::string_view::npos || !IsPlainRelativePath(relative))
+        return std::nullopt;
     std::string joined(root);
     while (joined.size() > 1 && joined.back() == '/')
         joined.pop_back();
-    bool any = false;
-    while (!relative.empty()) {
-        auto slash = relative.find('/');
-        std::string_view segment = relative.substr(0, slash);
-        relative =
-            slash == std::string_view::npos ? std::string_view{} : relative.substr(slash + 1);
-        if (segment.empty() || segment == ".")
-            continue;
-        if (segment == "..")
-            return std::nullopt;
-        if (joined.back() != '/')
-            joined += '/';
-        joined += segment;
-        any = true;
-    }
-    if (!any)
-        return std::nullopt;
+    if (joined.back() != '/')
+        joined += '/';
+    joined += relative;
     return joined;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/LayerMask.h"
 #include "engine/LifecycleRecorder.h"
 #include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/detail/TypeName.h"
@@ -72,6 +73,7 @@ std::unique_ptr<Player> Player::Create(const PlayerOptions& options) {
         {options.applicationFolder, options.persistentFolder, options.temporaryFolder});
     Application::ClearQuitRequest();
     Application::SetPlaying(true);
+    PlayerPrefs::Open();
     settings->Apply();
     if (options.platform)
         Application::SetPlatform(*options.platform);
@@ -133,6 +135,7 @@ void Player::Step(double dt) {
     world.UpdateWalk();
 
     SetPhase(FramePhase::Routines);
+    // Delayed calls by method name will run here, before the routines.
     world.routines().ResumePass();
 
     SetPhase(FramePhase::LateUpdate);
@@ -224,6 +227,7 @@ void Player::RunQuit() {
     // application counts as playing until this teardown ends.
     world.BroadcastQuit();
     world.DestroyEverything();
+    PlayerPrefs::Save();
     RunHooks(PlayerHook::Quit);
     Application::SetPlaying(false);
 }

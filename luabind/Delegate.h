@@ -7,8 +7,8 @@
 // d1 + d2 (or d + fn) combines, d - fn removes the last equal registration, d(...) calls
 // every target in order, d1 == d2 when they hold the same targets, d.Count counts them.
 // Delegates the host hands out are never nil (an empty one has Count 0), so an event
-// property reads and writes as Host.onEvent = Host.onEvent + fn; assigning nil empties it. A host parameter of
-// Delegate<Sig> also accepts a plain script function.
+// property reads and writes as Host.onEvent = Host.onEvent + fn; assigning nil empties it. A host
+// parameter of Delegate<Sig> also accepts a plain script function.
 //
 // Delegates built from the same script function of the same state compare equal; host
 // targets compare equal only to copies of themselves. Script targets whose state is gone

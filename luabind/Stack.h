@@ -62,15 +62,16 @@ inline bool IsIntegral(double d) {
     return std::isfinite(d) && d == std::trunc(d);
 }
 
+// The range of I as doubles: [lower, upper). Both are powers of two (or 0), so exact.
+template <class I>
+inline constexpr double kIntegerUpper = static_cast<double>(std::numeric_limits<I>::max()) + 1.0;
+template <class I>
+inline constexpr double kIntegerLower = static_cast<double>(std::numeric_limits<I>::min());
+
 template <class I>
 I ToInteger(double d, std::string_view typeName) {
-    if (std::isnan(d))
-        ThrowOutOfRange(d, typeName);
     double t = std::trunc(d);
-    constexpr int digits = std::numeric_limits<I>::digits;
-    const double upper = std::ldexp(1.0, digits);  // exclusive
-    const double lower = std::is_signed_v<I> ? -upper : 0.0;
-    if (!(t >= lower && t < upper))
+    if (!(t >= kIntegerLower<I> && t < kIntegerUpper<I>))  // false for NaN too
         ThrowOutOfRange(d, typeName);
     return static_cast<I>(t);
 }
@@ -79,10 +80,7 @@ template <class I>
 int IntegerScore(double d) {
     if (!IsIntegral(d))
         return score::kConvert;
-    constexpr int digits = std::numeric_limits<I>::digits;
-    const double upper = std::ldexp(1.0, digits);
-    const double lower = std::is_signed_v<I> ? -upper : 0.0;
-    return (d >= lower && d < upper) ? score::kExact : score::kConvert;
+    return (d >= kIntegerLower<I> && d < kIntegerUpper<I>) ? score::kExact : score::kConvert;
 }
 
 float ToFloat(double d);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "engine/Log.h"
 #include "luabind/ByteArray.h"
@@ -25,6 +26,7 @@ namespace {
 
 std::atomic<std::uint64_t> g_lastGeneration{0};
 std::atomic<std::uint64_t> g_currentGeneration{0};
+std::atomic<std::thread::id> g_stateThread{};
 State* g_current = nullptr;
 StateData* g_currentData = nullptr;
 
@@ -290,7 +292,10 @@ StateData* CurrentData() {
 }
 
 bool CheckMainThread(std::string_view operation) {
-    if (engine::Log::OnMainThread())
+    // The thread that made the state is the main thread (checked then); comparing with it
+    // saves the engine log's lock on every call.
+    if (std::this_thread::get_id() == g_stateThread.load(std::memory_order_relaxed) ||
+        engine::Log::OnMainThread())
         return true;
     engine::Log::Assert("luabind: " + std::string(operation) + " refused off the main thread");
     return false;
@@ -330,6 +335,7 @@ State::State() {
     data_ = data.release();
     detail::g_current = this;
     detail::g_currentData = data_;
+    detail::g_stateThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     detail::g_currentGeneration.store(data_->generation, std::memory_order_release);
     try {
         detail::RegisterBuiltins(*this);

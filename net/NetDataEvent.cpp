@@ -1,6 +1,7 @@
 #include "net/NetDataEvent.h"
 
 #include <charconv>
+#include <cstdio>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -48,6 +49,25 @@ std::string KeyText(const msgpack::object& key) {
 }
 
 }  // namespace
+
+NetDataEvent& NetDataEvent::Init(std::int32_t cmd, std::int32_t stamp, std::optional<Bytes> body) {
+    _cmd = cmd;
+    _stamp = stamp;
+    body_str = std::move(body);
+    type = TypeOf(cmd);
+    return *this;
+}
+
+void NetDataEvent::Clear() {
+    Event::Clear();
+    body_str.reset();
+}
+
+std::string NetDataEvent::TypeOf(std::int32_t cmd) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "%04X", static_cast<unsigned>(static_cast<std::uint32_t>(cmd)));
+    return text;
+}
 
 NetValue NetDataEvent::Convert(const msgpack::object& value) {
     switch (value.type) {

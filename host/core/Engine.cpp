@@ -64,7 +64,7 @@ void Engine::Awake() {
     DontDestroyOnLoad(gameObject());
     // No ticks before start-up.
     SetEnabled(false);
-    if (engine::detail::MatcherForClassName(kPlatformBridgeClass))
+    if (engine::ComponentRegistry::Find(kPlatformBridgeClass))
         gameObject()->AddComponent(kPlatformBridgeClass);
     engine::Application::SetBackgroundLoadingPriority(engine::ThreadPriority::Low);
 }
@@ -94,7 +94,7 @@ void Engine::StartUp() {
 
 void Engine::InitGame() {
     engine::GameObject* go = gameObject();
-    if (go && engine::detail::MatcherForClassName(kLuaHostClass)) {
+    if (go && engine::ComponentRegistry::Find(kLuaHostClass)) {
         // One script state at a time: a live host is kept.
         if (!go->GetComponent(kLuaHostClass))
             go->AddComponent(kLuaHostClass);

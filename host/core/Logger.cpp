@@ -1,5 +1,7 @@
 #include "host/core/Logger.h"
 
+#include "engine/ComponentRegistry.h"
+
 #include "engine/Clock.h"
 #include "host/core/FileTool.h"
 #include "host/core/ObjectPool.h"
@@ -318,3 +320,5 @@ std::string_view NameOf(Logger::LogLevel level) {
     }
     return "";
 }
+
+ENGINE_COMPONENT(Logger, "Logger");

@@ -12,8 +12,12 @@
 // The initial level is DEBUG when the host is compiled without NDEBUG and INFO
 // otherwise (the same notion as Logger::isDebugBuild); the settings component sets the
 // level when it wakes.
+//
+// As a scene component its only work is two hooks: the size check when it wakes, and
+// writing the waiting entries in the interface-drawing pass.
 
 #include "engine/Log.h"
+#include "engine/MonoBehaviour.h"
 #include "host/core/IClear.h"
 #include "host/core/ToText.h"
 
@@ -23,7 +27,7 @@
 #include <string>
 #include <string_view>
 
-class Logger {
+class Logger : public engine::MonoBehaviour {
 public:
     enum class LogLevel { OFF = 1, FATAL = 2, ERROR = 3, INFO = 4, DEBUG = 5 };
 
@@ -121,6 +125,10 @@ public:
     // "\n", stack trace (write failures are ignored) and gives the entries back to the pool.
     static void WritePending();
     static std::size_t PendingCount();
+
+protected:
+    void Awake() override { InitLog(); }
+    void OnGUI() override { WritePending(); }
 
 private:
     template <class... A>

@@ -149,6 +149,19 @@ Fetched FetchObject(lua_State* L, int idx, const ClassInfo* want) {
     int t = lua_type(L, idx);
     if (t == LUA_TNIL || t == LUA_TNONE)
         return {Fetch::Nil};
+    // Fast path: a userdata of exactly the wanted class.
+    if (t == LUA_TUSERDATA && want && lua_objlen(L, idx) >= sizeof(ObjectBox) &&
+        lua_getmetatable(L, idx)) {
+        bool exact = lua_topointer(L, -1) == want->metatable;
+        lua_pop(L, 1);
+        if (exact) {
+            ObjectBox* box = BoxAt(L, idx);
+            auto* cls = const_cast<ClassInfo*>(want);
+            if (!box->Alive())
+                return {Fetch::Dead, nullptr, box, cls};
+            return {Fetch::Ok, box->object, box, cls};
+        }
+    }
     ClassInfo* cls = ClassAt(L, idx);
     if (!cls)
         return {Fetch::NotObject};

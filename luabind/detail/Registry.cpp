@@ -466,6 +466,7 @@ ClassInfo* RegisterClass(StateData* data, const void* typeKey, const std::type_i
     cls->classTableRef = NewRef(L);
     lua_pushvalue(L, mt);
     cls->metatableRef = NewRef(L);
+    cls->metatable = lua_topointer(L, mt);
 
     data->classes.emplace(typeKey, std::move(owned));
     data->classesByName.emplace(name, cls);

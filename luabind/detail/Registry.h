@@ -117,6 +117,7 @@ struct ClassInfo {
     std::map<std::string, FunctionInfo*, std::less<>> meta;  // own operators
     FunctionInfo* constructor = nullptr;
     int metatableRef = LUA_NOREF;
+    const void* metatable = nullptr;  // identity of the metatable, for the fast class check
     int classTableRef = LUA_NOREF;
     int propsRef = LUA_NOREF;        // instance properties: name -> PropertyInfo*
     int staticPropsRef = LUA_NOREF;  // static properties: name -> PropertyInfo*

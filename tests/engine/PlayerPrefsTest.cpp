@@ -76,3 +76,32 @@ TEST(PlayerPrefsTest, EmptyPersistentFolderGivesAMemoryOnlyStore) {
 }
 
 }  // namespace
+
+#include "engine/Player.h"
+
+namespace {
+
+TEST(PlayerPrefsTest, ThePlayerOpensTheStoreAtStartAndSavesItOnQuit) {
+    testing_support::TempDir dir;
+    dir.Write("app/settings.json", "{}");
+    engine::PlayerOptions options;
+    options.applicationFolder = dir.str() + "/app";
+    options.persistentFolder = dir.str() + "/persistent";
+    options.temporaryFolder = dir.str() + "/temp";
+    {
+        auto player = engine::Player::Create(options);
+        ASSERT_TRUE(player);
+        engine::PlayerPrefs::SetString("LOCAL_VERSION", "3");
+        player->QuitNow();
+    }
+    engine::PrefsStore saved(dir.str() + "/persistent/" + engine::PlayerPrefs::kFileName);
+    ASSERT_TRUE(saved.Load());
+    EXPECT_EQ(saved.GetString("LOCAL_VERSION"), "3");
+
+    auto again = engine::Player::Create(options);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(engine::PlayerPrefs::GetString("LOCAL_VERSION"), "3") << "loaded when the player starts";
+    engine::Application::Reset();
+}
+
+}  // namespace

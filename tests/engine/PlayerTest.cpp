@@ -76,7 +76,10 @@ TEST(PathJoinTest, NamesFromOutsideStayUnderTheRoot) {
     };
     const Case cases[] = {
         {"Scenes/Main.json", "/app/Scenes/Main.json"},
-        {"a/./b//c", "/app/a/b/c"},
+        {"a/b", "/app/a/b"},
+        {"a/./b", std::nullopt},
+        {"a//b", std::nullopt},
+        {"a/", std::nullopt},
         {"../etc/passwd", std::nullopt},
         {"a/../../b", std::nullopt},
         {"/etc/passwd", std::nullopt},

@@ -68,6 +68,7 @@ TEST_F(ObjectTest, DestroyedObjectsReadNil) {
     FakeObject* a = FakeWorld::Make("alpha");
     named_["a"] = a;
     Run("held = Test.Object.Find('a'); assert(not IsNil(held) and held.name == 'alpha')");
+    FakeHandle dead = HandleOf(a);
     FakeWorld::Destroy(a);
     named_.erase("a");
     Run(R"(
@@ -81,7 +82,7 @@ TEST_F(ObjectTest, DestroyedObjectsReadNil) {
     EXPECT_NE(RunFailing("held:Hit()").find("object destroyed"), std::string::npos);
     EXPECT_NE(RunFailing("held.name = 'x'").find("object destroyed"), std::string::npos);
     // A dead handle pushed from the host is nil.
-    ASSERT_TRUE(state().Set("pushed", HandleOf(a)));
+    ASSERT_TRUE(state().Set("pushed", dead));
     Run("assert(pushed == nil)");
 }
 

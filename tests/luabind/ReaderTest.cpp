@@ -14,7 +14,8 @@ public:
     std::optional<std::string> Read(const std::string& fileName) override {
         asked.push_back(fileName);
         auto it = files.find(fileName);
-        if (it == files.end()) return std::nullopt;
+        if (it == files.end())
+            return std::nullopt;
         return it->second;
     }
 };
@@ -36,8 +37,9 @@ TEST_F(ReaderTest, RequireReadsModulesThroughTheReader) {
 }
 
 TEST_F(ReaderTest, ChunksAreNamedAfterTheirFiles) {
-    scripts_.Write("game/broken.lua", "local M = {}\nfunction M.Fail()\n  error('broken here')\nend\n"
-                                      "return M\n");
+    scripts_.Write("game/broken.lua",
+                   "local M = {}\nfunction M.Fail()\n  error('broken here')\nend\n"
+                   "return M\n");
     engine::Log::ClearCapture();
     EXPECT_FALSE(state().DoString("require('game.broken').Fail()", "=test"));
     auto captured = engine::Log::Captured();
@@ -76,7 +78,8 @@ TEST_F(ReaderTest, FilesOutsideTheReaderCannotBeLoaded) {
 TEST_F(ReaderTest, DofileLoadfileAndEntryFilesUseTheInstalledReader) {
     auto memory = std::make_shared<MemoryReader>();
     memory->files["Common/Global.lua"] = "order = {'global'}";
-    memory->files["Main.lua"] = "order[#order + 1] = 'main'\nfunction Main(debug) mainArg = debug end";
+    memory->files["Main.lua"] =
+        "order[#order + 1] = 'main'\nfunction Main(debug) mainArg = debug end";
     memory->files["values.lua"] = "return 1, 2";
     luabind::ScriptReader::Install(memory);
     EXPECT_TRUE(state().DoFile("Common/Global.lua"));
