@@ -26,11 +26,13 @@
 
 namespace luabind {
 
-template <class Sig>
+// Tag tells apart delegate types of one signature that scripts see under different names:
+// using UpdaterDelegate = luabind::Delegate<void(), struct UpdaterTag>;
+template <class Sig, class Tag = void>
 class Delegate;
 
-template <class R, class... A>
-class Delegate<R(A...)> {
+template <class R, class... A, class Tag>
+class Delegate<R(A...), Tag> {
 public:
     using Result = R;
 
@@ -114,9 +116,9 @@ private:
     std::vector<Target> targets_;
 };
 
-template <class R, class... A>
-struct Stack<Delegate<R(A...)>> {
-    using D = Delegate<R(A...)>;
+template <class R, class... A, class Tag>
+struct Stack<Delegate<R(A...), Tag>> {
+    using D = Delegate<R(A...), Tag>;
     // An empty delegate is a delegate too, so scripts can write event = event + fn.
     static int Push(lua_State* L, const D& d) {
         detail::PushShared(L, std::make_shared<D>(d));
@@ -140,11 +142,11 @@ struct Stack<Delegate<R(A...)>> {
 };
 
 namespace detail {
-template <class Sig>
+template <class Sig, class Tag>
 struct DelegateRegistration;
-template <class R, class... A>
-struct DelegateRegistration<R(A...)> {
-    using D = Delegate<R(A...)>;
+template <class R, class... A, class Tag>
+struct DelegateRegistration<R(A...), Tag> {
+    using D = Delegate<R(A...), Tag>;
     static void Register(State& state, std::string_view path) {
         Class<D>(state, path)
             .Constructor([](Function f) { return std::make_shared<D>(std::move(f)); })
@@ -157,10 +159,10 @@ struct DelegateRegistration<R(A...)> {
 };
 }  // namespace detail
 
-// Registers the script class of Delegate<Sig> under path.
-template <class Sig>
+// Registers the script class of Delegate<Sig, Tag> under path.
+template <class Sig, class Tag = void>
 void RegisterDelegate(State& state, std::string_view path) {
-    detail::DelegateRegistration<Sig>::Register(state, path);
+    detail::DelegateRegistration<Sig, Tag>::Register(state, path);
 }
 
 }  // namespace luabind

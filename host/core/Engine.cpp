@@ -7,7 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "host/core/GameConfig.h"
-#include "host/core/ScriptDebugLog.h"
+#include "luabind/DebugLog.h"
 #include "host/core/TickManager.h"
 #include "sdk/CrashReportAgent.h"
 
@@ -252,11 +252,11 @@ void Engine::OnApplicationPause(bool paused) {
 
 void Engine::AddTickObject(ITickObject* object) {
     if (!object) {
-        Core::ScriptDebugLog::Warning("Warning: Don't add the null object to tick object list");
+        luabind::DebugLog::Warning("Warning: Don't add the null object to tick object list");
         return;
     }
     if (std::find(_tickObjects.begin(), _tickObjects.end(), object) != _tickObjects.end()) {
-        Core::ScriptDebugLog::Warning("Warning: Don't add the same tick object twice.");
+        luabind::DebugLog::Warning("Warning: Don't add the same tick object twice.");
         return;
     }
     _tickObjects.push_back(object);
@@ -264,13 +264,13 @@ void Engine::AddTickObject(ITickObject* object) {
 
 void Engine::RemoveTickObject(ITickObject* object) {
     if (!object) {
-        Core::ScriptDebugLog::Warning(
+        luabind::DebugLog::Warning(
             "Warning: Can not remove the null object from the tick object list");
         return;
     }
     auto it = std::find(_tickObjects.begin(), _tickObjects.end(), object);
     if (it == _tickObjects.end()) {
-        Core::ScriptDebugLog::Warning(
+        luabind::DebugLog::Warning(
             "Warning: Remove tick object error. May be the tick object is not in list.");
         return;
     }

@@ -7,7 +7,7 @@
 #include "host/core/EditionSettings.h"
 #include "host/core/HostLinks.h"
 #include "host/core/PlatformDataAll.h"
-#include "host/core/ScriptDebugLog.h"
+#include "luabind/DebugLog.h"
 
 namespace {
 
@@ -145,7 +145,7 @@ void GameConfig::ApplySettings() {
     if (links.setAssetSwitches)
         links.setAssetSwitches(switches);
 
-    Core::ScriptDebugLog::SetEnabled(useLog);
+    luabind::DebugLog::SetEnabled(useLog);
     if (links.setPrintUseAssets)
         links.setPrintUseAssets(printUseAssets);
 

@@ -226,9 +226,9 @@ TEST_F(EngineTest, DestroyingTheHostUnhooksTheLogAndEmptiesTheErrorLog) {
 
 TEST_F(EngineTest, ASecondEngineDestroysItselfAndLeavesTheFirstAlone) {
     host->StartUp();
-    auto* second = engine::GameObject::Create("Second")->AddComponent<Engine>();
+    engine::Handle<Engine> second(engine::GameObject::Create("Second")->AddComponent<Engine>());
     Frame();
-    EXPECT_FALSE(engine::Handle<Engine>(second));
+    EXPECT_FALSE(second);
     EXPECT_EQ(Engine::instance(), host);
     engine::Log::Error("still captured");
     EXPECT_EQ(Engine::GetLogError(), "still captured\n");

@@ -7,7 +7,7 @@
 #include "engine/Application.h"
 #include "host/core/EditionSettings.h"
 #include "host/core/PlatformDataAll.h"
-#include "host/core/ScriptDebugLog.h"
+#include "luabind/DebugLog.h"
 #include "tests/host/PlayerFixture.h"
 
 namespace {
@@ -59,7 +59,7 @@ TEST_F(GameConfigTest, WakingAppliesTheEditionRecord) {
     EXPECT_EQ(config->platformTagValue, static_cast<int>(PlatformDataEnum::QXAnd_Release01));
     EXPECT_EQ(config->csVersion, 2);
     EXPECT_EQ(Logger::level(), Logger::LogLevel::ERROR);
-    EXPECT_FALSE(Core::ScriptDebugLog::enabled());
+    EXPECT_FALSE(luabind::DebugLog::Enabled());
     ASSERT_TRUE(urls);
     EXPECT_EQ(urls->first, row->webUrl);
     EXPECT_EQ(urls->second, row->versionUrl);
@@ -71,7 +71,7 @@ TEST_F(GameConfigTest, WakingAppliesTheEditionRecord) {
     ASSERT_NE(config->GetFonts(), nullptr);
     EXPECT_EQ(*config->GetFonts(), std::vector<std::string>{"font-a"});
     EXPECT_EQ(config->cachePath(), engine::Application::persistentDataPath() + "/");
-    Core::ScriptDebugLog::SetEnabled(true);
+    luabind::DebugLog::SetEnabled(true);
 }
 
 TEST_F(GameConfigTest, ALanguageWithoutARecordIsLoggedAndGivesNoTexts) {
@@ -102,10 +102,11 @@ TEST_F(GameConfigTest, TheSplitSwitchDecidesTheLz4StreamFlag) {
 TEST_F(GameConfigTest, ASecondSettingsComponentAppliesNothingAndGoesAway) {
     auto* first = Make([](GameConfig& c) { c.logLevel = Logger::LogLevel::INFO; });
     urls.reset();
-    auto* second = Make([](GameConfig& c) { c.logLevel = Logger::LogLevel::OFF; }, "Again");
+    engine::Handle<GameConfig> second(
+        Make([](GameConfig& c) { c.logLevel = Logger::LogLevel::OFF; }, "Again"));
     Frame();
     EXPECT_EQ(GameConfig::instance(), first);
-    EXPECT_FALSE(engine::Handle<GameConfig>(second));
+    EXPECT_FALSE(second);
     EXPECT_EQ(Logger::level(), Logger::LogLevel::INFO);
     EXPECT_FALSE(urls);
 }

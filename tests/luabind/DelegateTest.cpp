@@ -8,6 +8,7 @@ namespace {
 
 using Action = luabind::Delegate<void()>;
 using LogCallBack = luabind::Delegate<void(const std::string&)>;
+using Updater = luabind::Delegate<void(), struct UpdaterTag>;  // same signature, own type
 
 struct Hub {
     static inline Action actions;
@@ -22,6 +23,7 @@ protected:
         Hub::log = LogCallBack();
         luabind::RegisterDelegate<void()>(state(), "Engine_OnActionDelegate");
         luabind::RegisterDelegate<void(const std::string&)>(state(), "Engine_LogCallBack");
+        luabind::RegisterDelegate<void(), UpdaterTag>(state(), "ResourceUpdater.UpdaterDelegate");
         luabind::Class<Hub>(state(), "Test.Hub")
             .Static("Add", [](const Action& d) { Hub::actions += d; })
             .Static("Remove", [](const Action& d) { Hub::actions -= d; })
@@ -42,6 +44,7 @@ TEST_F(DelegateTest, BuiltFromFunctionsAndComparedByFunction) {
         function g() order[#order + 1] = 'g' end
         local d1, d2 = Engine_OnActionDelegate(f), Engine_OnActionDelegate.New(f)
         assert(d1 == d2 and d1 ~= Engine_OnActionDelegate(g))
+        assert(ResourceUpdater.UpdaterDelegate(f).Count == 1)
         Test.Hub.Add(d1)
         Test.Hub.Add(g)              -- a plain function where a delegate is expected
         Test.Hub.Add(d2)

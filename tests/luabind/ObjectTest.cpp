@@ -35,7 +35,8 @@ protected:
             .Field("value", &Plain::value)
             .Static("Keep", [](std::shared_ptr<Plain> p) { kept_ = std::move(p); })
             .Static("Kept", [] { return kept_; })
-            .Static("Self", [](Plain& p) { return &p; });
+            .Static("Self", [](Plain& p) { return &p; })
+            .Static("Singleton", [] { return luabind::Borrow(&singleton_); });
     }
     void TearDown() override {
         named_.clear();
@@ -46,6 +47,7 @@ protected:
 
     static inline std::map<std::string, FakeObject*> named_;
     static inline std::shared_ptr<Plain> kept_;
+    static inline Plain singleton_;
 };
 
 TEST_F(ObjectTest, OneLiveObjectIsOneUserdata) {
@@ -95,7 +97,11 @@ TEST_F(ObjectTest, SharedObjectsLiveWithTheirUserdata) {
         assert(Test.Plain.Kept() == p)        -- the same object comes back as the same userdata
         assert(Test.Plain.Self(p) == p)       -- a raw pointer of an owned object, too
         temp = Test.Plain()
+        local one = Test.Plain.Singleton()     -- borrowed: the host keeps it alive
+        one.value = 5
+        assert(Test.Plain.Singleton() == one and Test.Plain.Singleton().value == 5)
     )");
+    EXPECT_EQ(singleton_.value, 5);
     ASSERT_TRUE(kept_);
     EXPECT_EQ(kept_->value, 9);
     Run("temp = nil");
