@@ -2,11 +2,11 @@
 
 #include "host/core/Logger.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -85,7 +85,8 @@ bool AtomicFile::WriteAll(const std::string& path, std::span<const std::uint8_t>
 }
 
 bool AtomicFile::WriteAllText(const std::string& path, std::string_view text) {
-    return WriteAll(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    return WriteAll(path,
+                    std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 }  // namespace Core

@@ -11,10 +11,19 @@ std::vector<std::string> ToStrings(const std::vector<std::string_view>& views) {
     return {views.begin(), views.end()};
 }
 
+// The separator, then the text (built by appending: GCC 12 warns falsely on operator+).
+std::string AfterGap(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 1);
+    out += DeliveryConst::FLG_GAP;
+    out += text;
+    return out;
+}
+
 }  // namespace
 
 std::string DeliveryConst::SetCurrentNumber(std::int32_t number) {
-    return std::string(1, FLG_GAP) + std::to_string(number);
+    return AfterGap(std::to_string(number));
 }
 
 std::string DeliveryConst::GetCurrentAppNumer(std::string_view text) {
@@ -29,7 +38,7 @@ std::optional<std::string> DeliveryConst::GetCurrentNumber(std::string_view text
 }
 
 std::string DeliveryConst::SetUpdate(const std::vector<std::string>& list) {
-    return std::string(1, FLG_GAP) + DeliveryText::JoinFields(list, FILE_GAP);
+    return AfterGap(DeliveryText::JoinFields(list, FILE_GAP));
 }
 
 std::optional<std::vector<std::string>> DeliveryConst::GetUpdate(std::string_view text) {
@@ -43,7 +52,7 @@ std::optional<std::vector<std::string>> DeliveryConst::GetUpdate(std::string_vie
 }
 
 std::string DeliveryConst::SetComFileList(const std::vector<std::string>& list) {
-    return std::string(1, FLG_GAP) + DeliveryText::JoinFields(list, FILE_GAP);
+    return AfterGap(DeliveryText::JoinFields(list, FILE_GAP));
 }
 
 std::optional<std::vector<std::string>> DeliveryConst::GetComFileList(

@@ -4,25 +4,23 @@
 #include "host/core/FileTool.h"
 #include "host/core/Logger.h"
 
+#include <lz4.h>
 #include <algorithm>
 #include <climits>
-#include <lz4.h>
 
 namespace {
 
 // Unknown length: grow the buffer until the block fits or the ratio bound is reached.
 std::optional<LZ4Helper::Bytes> DecodeUnknownLength(std::span<const std::uint8_t> input) {
-    const std::int64_t bound =
-        std::min<std::int64_t>(LZ4Helper::kMaxBlockBytes,
-                               static_cast<std::int64_t>(input.size()) * LZ4Helper::kMaxRatio);
+    const std::int64_t bound = std::min<std::int64_t>(
+        LZ4Helper::kMaxBlockBytes, static_cast<std::int64_t>(input.size()) * LZ4Helper::kMaxRatio);
     std::int64_t capacity = std::min<std::int64_t>(
         bound, std::max<std::int64_t>(static_cast<std::int64_t>(input.size()) * 4, 64));
     while (true) {
         LZ4Helper::Bytes out(static_cast<std::size_t>(capacity));
-        int decoded = LZ4_decompress_safe(reinterpret_cast<const char*>(input.data()),
-                                          reinterpret_cast<char*>(out.data()),
-                                          static_cast<int>(input.size()),
-                                          static_cast<int>(capacity));
+        int decoded = LZ4_decompress_safe(
+            reinterpret_cast<const char*>(input.data()), reinterpret_cast<char*>(out.data()),
+            static_cast<int>(input.size()), static_cast<int>(capacity));
         if (decoded >= 0) {
             out.resize(static_cast<std::size_t>(decoded));
             return out;

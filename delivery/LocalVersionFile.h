@@ -12,15 +12,12 @@
 namespace Core {
 
 struct LocalVersionFile {
-    std::int32_t appVersion = -1;     // -1: the field was empty
+    std::int32_t appVersion = -1;  // -1: the field was empty
     std::int32_t updateVersion = -1;
     std::vector<std::string> updatedBundles;  // asset paths, without the bundle extension
 
     enum class State { Missing, Unreadable, Read };
-    struct ReadResult {
-        State state = State::Missing;
-        LocalVersionFile file;  // meaningful when state is Read
-    };
+    struct ReadResult;
 
     // None for a text of fewer than three fields or with a number that is not decimal
     // (an empty application field is -1). An empty third field is an empty list.
@@ -32,6 +29,11 @@ struct LocalVersionFile {
     static ReadResult Read(const std::string& path);
     // Written atomically (temporary file, then rename); failures are logged.
     bool Write(const std::string& path) const;
+};
+
+struct LocalVersionFile::ReadResult {
+    State state = State::Missing;
+    LocalVersionFile file;  // meaningful when state is Read
 };
 
 }  // namespace Core

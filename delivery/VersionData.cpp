@@ -20,7 +20,8 @@ bool VersionData::SetData(std::string_view text) {
     VersionData parsed = *this;
     parsed._upVersions.clear();
     parsed._upVersionsSize.clear();
-    for (std::string_view entry : DeliveryText::SplitFields(fields[3], DeliveryConst::VERSION_GAP)) {
+    for (std::string_view entry :
+         DeliveryText::SplitFields(fields[3], DeliveryConst::VERSION_GAP)) {
         auto parts = DeliveryText::SplitFields(entry, DeliveryConst::VERSION_SIZE_GAP);
         auto version = DeliveryText::ParseDecimal<std::int32_t>(parts[0]);
         if (!version)
@@ -60,9 +61,9 @@ std::string VersionData::GetData() const {
         }
     }
     std::string out;
-    for (const std::string* field : {&platform, nullptr, &appShowVersion, &versions,
-                                     &updateShowVersion, &versionCode}) {
-        out += field ? *field : std::to_string(appVersion);
+    for (const std::string& field : {platform, std::to_string(appVersion), appShowVersion, versions,
+                                     updateShowVersion, versionCode}) {
+        out += field;
         out += gap;
     }
     return out;

@@ -142,6 +142,13 @@ const RecordClass* ComponentRegistry::FindRecord(std::type_index type) {
     return it == records.end() ? nullptr : it->second.get();
 }
 
+const RecordClass* ComponentRegistry::FindRecord(std::string_view name) {
+    for (const auto& [type, record] : TheRegistry().records)
+        if (record->name() == name)
+            return record.get();
+    return nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Classes
 

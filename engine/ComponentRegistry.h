@@ -145,6 +145,8 @@ public:
     static std::vector<const ComponentClass*> All();
     static const EnumTable* FindEnum(std::type_index type);
     static const RecordClass* FindRecord(std::type_index type);
+    // By the record's registered name; none when unknown.
+    static const RecordClass* FindRecord(std::string_view name);
 
     // Used by the builders.
     static ComponentClass& DefineClass(std::type_index type, std::string fullName);

@@ -65,7 +65,8 @@ void NetDataEvent::Clear() {
 
 std::string NetDataEvent::TypeOf(std::int32_t cmd) {
     char text[16];
-    std::snprintf(text, sizeof(text), "%04X", static_cast<unsigned>(static_cast<std::uint32_t>(cmd)));
+    std::snprintf(text, sizeof(text), "%04X",
+                  static_cast<unsigned>(static_cast<std::uint32_t>(cmd)));
     return text;
 }
 

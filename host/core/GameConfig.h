@@ -75,6 +75,11 @@ public:
     const std::vector<std::string>* GetFonts() const;
     void SetLogLevel(Logger::LogLevel level);
 
+    // The language record of the edition and its start-up texts (scripts read them as
+    // _curConfig and _languageDic).
+    const std::optional<LanguageConfig>& curConfig() const { return _curConfig; }
+    const std::map<LanguageId, std::string>& languageDic() const { return _languageDic; }
+
     // False when the edition key has no row: nothing may start.
     bool startAllowed() const { return startAllowed_; }
 

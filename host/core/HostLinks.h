@@ -6,6 +6,10 @@
 #include <functional>
 #include <string>
 
+namespace engine {
+class Component;
+}
+
 namespace Core {
 
 // A script function held by a host object. The binding layer implements it; the holder
@@ -49,6 +53,8 @@ struct HostLinks {
     std::function<bool()> openLogPanel;
     // Whether the remembered log panel is still open.
     std::function<bool()> logPanelOpen;
+    // The open log panel's component, or none (scripts read it as Engine._logPanel).
+    std::function<engine::Component*()> logPanel;
 
     static HostLinks& Get();
 };

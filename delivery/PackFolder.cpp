@@ -1,0 +1,309 @@
+#include "delivery/PackFolder.h"
+
+#include "delivery/AtomicFile.h"
+#include "delivery/LZ4Helper.h"
+#include "delivery/UpkIndex.h"
+#include "engine/Log.h"
+#include "host/core/FileTool.h"
+#include "host/core/PathJoin.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace fs = std::filesystem;
+using Core::AtomicFile;
+using Core::UpkEntry;
+using Core::UpkIndex;
+
+namespace {
+
+constexpr std::size_t kCopyChunk = 1 << 20;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+void AppendInt32(PackFolder::Bytes& out, std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<std::uint8_t>(bits >> shift));
+}
+
+std::string JoinExcludes(const std::vector<std::string>* excludes) {
+    if (!excludes)
+        return "null";
+    std::string out;
+    for (std::size_t i = 0; i < excludes->size(); ++i)
+        out += (i > 0 ? "," : "") + (*excludes)[i];
+    return out;
+}
+
+// Files below the folder as (name relative to it with '/' separators, full path), in
+// name order so the same folder always gives the same package.
+std::vector<std::pair<std::string, fs::path>> ListFiles(const fs::path& folder,
+                                                        const std::vector<std::string>* excludes,
+                                                        const fs::path& package) {
+    std::vector<std::pair<std::string, fs::path>> files;
+    std::error_code ec;
+    const fs::path packageFull = fs::weakly_canonical(package, ec);
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec))
+            continue;
+        const fs::path& path = it->path();
+        if (excludes && std::find(excludes->begin(), excludes->end(), path.extension().string()) !=
+                            excludes->end())
+            continue;
+        std::error_code same;
+        if (fs::weakly_canonical(path, same) == packageFull)
+            continue;
+        files.emplace_back(path.lexically_relative(folder).generic_string(), path);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class PackageWriter {
+public:
+    explicit PackageWriter(const std::string& path) : file_(path) {}
+    bool Open() { return file_.Open(); }
+    bool Write(const PackFolder::Bytes& bytes) {
+        length_ += static_cast<std::int64_t>(bytes.size());
+        return file_.Append(bytes);
+    }
+    bool Commit() { return file_.Commit(true); }
+    const std::string& error() const { return file_.error(); }
+    std::int64_t length() const { return length_; }
+
+private:
+    AtomicFile file_;
+    std::int64_t length_ = 0;
+};
+
+}  // namespace
+
+void PackFolder::PrintText(const std::string& text) {
+    engine::Log::Info(text);
+}
+
+PackFolder::CompressFunc PackFolder::LZ4Compressor() {
+    return [](std::span<const std::uint8_t> bytes) { return LZ4Helper::Compress(bytes); };
+}
+
+PackFolder::DecompressFunc PackFolder::LZ4Decompressor() {
+    return
+        [](std::span<const std::uint8_t> stored, std::int32_t size,
+           std::span<std::uint8_t> buffer) { return LZ4Helper::DeCompress(stored, size, buffer); };
+}
+
+std::int64_t PackFolder::Pack(const std::string& folderPath, const std::string& packagePath,
+                              const std::vector<std::string>* excludes,
+                              const CompressFunc& compressor) {
+    Print("Pack:folderpath={0},upkfilepath={1},excludes={2}", folderPath, packagePath,
+          JoinExcludes(excludes));
+    std::error_code ec;
+    if (!fs::is_directory(folderPath, ec)) {
+        Logger::LogError("Pack: no folder {0}", folderPath);
+        return -1;
+    }
+    auto files =
+        ListFiles(folderPath, excludes && !excludes->empty() ? excludes : nullptr, packagePath);
+    if (files.empty())
+        return 0;
+    if (files.size() > static_cast<std::size_t>(INT32_MAX)) {
+        Logger::LogError("Pack: too many files in {0}", folderPath);
+        return -1;
+    }
+
+    PackageWriter out(packagePath);
+    if (!out.Open()) {
+        Logger::LogError("Pack: {0}", out.error());
+        return -1;
+    }
+    Bytes header;
+    header.push_back(compressor ? 1 : 0);
+    AppendInt32(header, static_cast<std::int32_t>(files.size()));
+    if (!out.Write(header)) {
+        Logger::LogError("Pack: {0}", out.error());
+        return -1;
+    }
+
+    std::int64_t sourceBytes = 0;
+    std::int64_t storedBytes = 0;
+    for (const auto& [name, path] : files) {
+        // Only names the reader takes: a package that cannot be unpacked is no package.
+        if (!Core::PathJoin::IsPlainRelative(name) ||
+            name.size() > static_cast<std::size_t>(UpkIndex::kMaxNameBytes)) {
+            Logger::LogError("Pack: file name not packable: {0}", name);
+            return -1;
+        }
+        if (Core::FileTool::GetFileSize(path.string()) > UpkIndex::kMaxEntryBytes) {
+            Logger::LogError("Pack: file too large: {0}", path.string());
+            return -1;
+        }
+        auto bytes = Core::FileTool::ReadBytesFromFile(path.string());
+        if (!bytes) {
+            Logger::LogError("Pack: cannot read {0}", path.string());
+            return -1;
+        }
+        Bytes stored = compressor ? compressor(*bytes) : std::move(*bytes);
+        if (compressor && !bytes->empty() && stored.empty()) {
+            Logger::LogError("Pack: cannot compress {0}", path.string());
+            return -1;
+        }
+        if (stored.size() > static_cast<std::size_t>(INT32_MAX)) {
+            Logger::LogError("Pack: stored entry too large: {0}", path.string());
+            return -1;
+        }
+        Bytes entry;
+        UpkIndex::AppendVarint(entry, static_cast<std::uint32_t>(name.size()));
+        entry.insert(entry.end(), name.begin(), name.end());
+        AppendInt32(entry, static_cast<std::int32_t>(stored.size()));
+        bool ok = out.Write(entry) && out.Write(stored);
+        const std::int64_t sourceLength = compressor ? static_cast<std::int64_t>(bytes->size())
+                                                     : static_cast<std::int64_t>(stored.size());
+        if (ok && compressor) {
+            Bytes trailer;
+            AppendInt32(trailer, static_cast<std::int32_t>(sourceLength));
+            ok = out.Write(trailer);
+        }
+        if (!ok) {
+            Logger::LogError("Pack: {0}", out.error());
+            return -1;
+        }
+        sourceBytes += sourceLength;
+        storedBytes += static_cast<std::int64_t>(stored.size());
+    }
+    if (!out.Commit()) {
+        Logger::LogError("Pack: {0}", out.error());
+        return -1;
+    }
+    Print("Pack sources size={0},files size={1},upk size={2},count={3}", sourceBytes, storedBytes,
+          out.length(), files.size());
+    return out.length();
+}
+
+namespace {
+
+// Reading stored bytes back out of the package during the writing pass.
+bool ReadAt(std::FILE* file, std::int64_t offset, std::uint8_t* out, std::size_t count) {
+    if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0)
+        return false;
+    return count == 0 || std::fread(out, 1, count, file) == count;
+}
+
+bool CopyStored(std::FILE* package, const UpkEntry& entry, AtomicFile& target,
+                std::vector<std::uint8_t>& chunk) {
+    if (fseeko(package, static_cast<off_t>(entry.storedOffset), SEEK_SET) != 0)
+        return false;
+    std::int64_t left = entry.storedLength;
+    chunk.resize(std::min<std::size_t>(kCopyChunk, static_cast<std::size_t>(left)));
+    while (left > 0) {
+        const auto count = static_cast<std::size_t>(std::min<std::int64_t>(left, chunk.size()));
+        if (std::fread(chunk.data(), 1, count, package) != count ||
+            !target.Append(std::span(chunk.data(), count)))
+            return false;
+        left -= static_cast<std::int64_t>(count);
+    }
+    return true;
+}
+
+PackFolder::UnpackResult Failed(PackFolder::UnpackResult result, std::string error) {
+    Logger::LogError("Unpack failed:{0}", error);
+    result.ok = false;
+    result.error = std::move(error);
+    return result;
+}
+
+}  // namespace
+
+PackFolder::UnpackResult PackFolder::Unpack(const std::string& packagePath,
+                                            const std::string& outputFolder,
+                                            const ProgressFunc& progress,
+                                            const DecompressFunc& decompressor,
+                                            std::vector<std::string>* nameList, bool overwrite,
+                                            bool sleep, std::stop_token stop) {
+    Print("Unpack:upkfilepath={0},outputpath={1},deCompressFunc={2}", packagePath, outputFolder,
+          decompressor ? "LZ4" : "null");
+    UnpackResult result;
+    FilePtr package(std::fopen(packagePath.c_str(), "rb"));
+    if (!package)
+        return Failed(result, "cannot open package " + packagePath);
+    const std::int64_t total = Core::FileTool::GetFileSize(packagePath);
+
+    std::string refusal;
+    auto index = UpkIndex::Read(package.get(), total, refusal);
+    if (!index)
+        return Failed(result, packagePath + ": " + refusal);
+
+    // Every output path is known to lie under the folder before the first file is written.
+    std::vector<std::string> outputs;
+    outputs.reserve(index->entries.size());
+    for (const UpkEntry& entry : index->entries) {
+        auto joined = Core::PathJoin::UnderRoot(outputFolder, entry.relativePath);
+        if (!joined)
+            return Failed(result, packagePath + ": no output folder for " + entry.name);
+        outputs.push_back(std::move(*joined));
+    }
+
+    const bool decode = decompressor && index->compressed;
+    std::vector<std::uint8_t> buffer;
+    std::vector<std::uint8_t> stored;
+    std::int64_t done = 0;
+    for (std::size_t i = 0; i < index->entries.size(); ++i) {
+        if (stop.stop_requested())
+            return Failed(result, packagePath + ": unpacking stopped");
+        const UpkEntry& entry = index->entries[i];
+        if (nameList)
+            nameList->push_back(entry.name);
+        std::error_code ec;
+        if (overwrite || !fs::exists(outputs[i], ec)) {
+            AtomicFile target(outputs[i]);
+            bool ok = target.Open();
+            if (ok && decode) {
+                const auto size = static_cast<std::size_t>(entry.uncompressedLength);
+                // One buffer for the whole package; it is replaced only by a larger one.
+                if (buffer.empty())
+                    buffer = std::vector<std::uint8_t>(kBufferBytes);
+                if (buffer.size() < size)
+                    buffer = std::vector<std::uint8_t>(size + kBufferHeadroom);
+                stored.resize(static_cast<std::size_t>(entry.storedLength));
+                if (!ReadAt(package.get(), entry.storedOffset, stored.data(), stored.size()))
+                    return Failed(result, packagePath + ": cannot read entry " + entry.name);
+                const std::int32_t decoded =
+                    decompressor(stored, entry.uncompressedLength, std::span(buffer));
+                if (decoded != entry.uncompressedLength)
+                    return Failed(result, packagePath + ": entry " + entry.name + " decodes to " +
+                                              std::to_string(decoded) + " of " +
+                                              std::to_string(entry.uncompressedLength) + " bytes");
+                ok = target.Append(std::span(buffer.data(), size));
+            } else if (ok) {
+                ok = CopyStored(package.get(), entry, target, stored);
+            }
+            if (!ok || !target.Commit(false))
+                return Failed(result, packagePath + ": cannot write " + outputs[i] + ": " +
+                                          (target.error().empty() ? "read error" : target.error()));
+            ++result.written;
+        }
+        if (progress)
+            progress(done, total);
+        done += entry.storedLength;
+        result.storedBytes += entry.storedLength;
+        result.extraBytes += entry.uncompressedLength;
+        ++result.entries;
+        result.bufferBytes = buffer.size();
+        if (sleep)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (progress)
+        progress(total, total);
+    Print("Unpack upk size={0},extra size={1}", result.storedBytes, result.extraBytes);
+    result.ok = true;
+    return result;
+}

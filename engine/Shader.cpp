@@ -1,0 +1,54 @@
+#include "engine/Shader.h"
+
+#include <algorithm>
+
+#include "engine/detail/AssetDatabase.h"
+#include "engine/detail/AssetJson.h"
+
+namespace engine {
+
+Shader::Shader(std::string name, std::vector<std::string> properties, int renderQueue)
+    : Asset(std::move(name)), properties_(std::move(properties)), renderQueue_(renderQueue) {}
+
+bool Shader::HasProperty(std::string_view property) const {
+    return std::find(properties_.begin(), properties_.end(), property) != properties_.end();
+}
+
+Shader* Shader::Find(std::string_view name) {
+    for (Asset* asset : detail::AssetDatabase::Get().All())
+        if (auto* shader = dynamic_cast<Shader*>(asset); shader && shader->name() == name)
+            return shader;
+    return nullptr;
+}
+
+std::unique_ptr<Asset> Shader::Decode(const AssetPayload& payload, std::string& error) {
+    auto d = detail::ParseDescription(payload.bytes, error);
+    if (!d)
+        return nullptr;
+    std::string name = payload.name;
+    int queue = kDefaultRenderQueue;
+    bool supported = true;
+    if (!detail::OptionalText(*d, "name", name, error) ||
+        !detail::OptionalInt(*d, "renderQueue", queue, 0, 5000, error) ||
+        !detail::OptionalBool(*d, "supported", supported, error))
+        return nullptr;
+    std::vector<std::string> properties;
+    if (auto it = d->find("properties"); it != d->end()) {
+        if (!it->is_array()) {
+            error = "\"properties\" must be an array of texts";
+            return nullptr;
+        }
+        for (const Json& p : *it) {
+            if (!p.is_string()) {
+                error = "\"properties\" must be an array of texts";
+                return nullptr;
+            }
+            properties.push_back(p.get<std::string>());
+        }
+    }
+    auto shader = std::make_unique<Shader>(std::move(name), std::move(properties), queue);
+    shader->SetSupported(supported);
+    return shader;
+}
+
+}  // namespace engine

@@ -1,0 +1,10 @@
+#include "engine/Skybox.h"
+
+#include "engine/ComponentRegistry.h"
+
+namespace engine {
+
+const bool Skybox::registered_ =
+    (DefineComponent<Skybox>("engine.Skybox").Field("material", &Skybox::material_), true);
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+// ASCII-only case folding for names that compare ignoring case (bundle asset names, kind
+// names): letters outside A-Z are left alone, so UTF-8 bytes never change.
+
+#include <string>
+#include <string_view>
+
+namespace engine::detail {
+
+inline char ToLowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+inline std::string ToLowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = ToLowerAscii(c);
+    return out;
+}
+
+inline bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (ToLowerAscii(a[i]) != ToLowerAscii(b[i]))
+            return false;
+    return true;
+}
+
+}  // namespace engine::detail

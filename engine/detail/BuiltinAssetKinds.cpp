@@ -1,0 +1,29 @@
+#include "engine/detail/BuiltinAssetKinds.h"
+
+#include "engine/AnimationClip.h"
+#include "engine/AnimatorController.h"
+#include "engine/AudioClip.h"
+#include "engine/Material.h"
+#include "engine/ObjectTemplate.h"
+#include "engine/RecordAsset.h"
+#include "engine/SceneAsset.h"
+#include "engine/Shader.h"
+#include "engine/TextAsset.h"
+#include "engine/Texture.h"
+
+namespace engine::detail {
+
+void DefineBuiltinAssetKinds() {
+    AssetKinds::Define<TextAsset>("text", &TextAsset::Decode);
+    AssetKinds::Define<ObjectTemplate>("template", &ObjectTemplate::Decode);
+    AssetKinds::Define<Texture2D>("texture", &Texture2D::Decode);
+    AssetKinds::Define<Material>("material", &Material::Decode);
+    AssetKinds::Define<Shader>("shader", &Shader::Decode);
+    AssetKinds::Define<AudioClip>("audioClip", &AudioClip::Decode);
+    AssetKinds::Define<AnimationClip>("animationClip", &AnimationClip::Decode);
+    AssetKinds::Define<AnimatorController>("animatorController", &AnimatorController::Decode);
+    AssetKinds::Define<RecordAsset>("record", &RecordAsset::Decode);
+    AssetKinds::Define<SceneAsset>("scene", &SceneAsset::Decode);
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,121 @@
+// TcpGameClient: sending, the receive loop and the heartbeat loop.
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/Clock.h"
+#include "net/ClockSleep.h"
+#include "net/SocketOps.h"
+#include "net/TcpGameClient.h"
+
+namespace Solvane::Net {
+
+std::int32_t TcpGameClient::SendString(std::int32_t cmd, std::string_view text) {
+    Bytes body(text.begin(), text.end());
+    return SendBytes(cmd, body);
+}
+
+std::int32_t TcpGameClient::SendBytes(std::int32_t cmd, std::span<std::uint8_t> body) {
+    std::int32_t stamp = ++_stamp;
+    Bytes frame = GamePacket::TransBytes(cmd, body, stamp);
+    if (!frame.empty()) {  // empty: refused as too large, already logged
+        Sending(frame, true);
+    }
+    return stamp;
+}
+
+std::int32_t TcpGameClient::SendBytes(std::int32_t cmd, std::nullptr_t) {
+    std::int32_t stamp = ++_stamp;
+    Sending(GamePacket::TransBytes(cmd, nullptr, stamp), true);
+    return stamp;
+}
+
+void TcpGameClient::Sending(std::span<const std::uint8_t> frame, bool mainThread) {
+    const std::uint64_t attempt = _attempt.load();
+    bool wasConnected = false;
+    int error = 0;
+    {
+        std::lock_guard write(_lockSocket);
+        int fd = _curSocket.load();
+        if (_isConnectSuccess.load() && fd >= 0) {
+            wasConnected = true;
+            sw.StartIfStopped();
+            error = SocketOps::WriteAll(fd, frame);
+            if (error != 0) {
+                // Under the write lock, while fd is still this connection's socket, so a
+                // newer attempt's flags are never touched.
+                _isConnectSuccess = false;
+                _connecting = false;
+            }
+        }
+    }
+    if (!mainThread) {
+        return;  // a failed heartbeat only marks the connection down
+    }
+    if (!wasConnected) {
+        _ReConnect("send offlined" + _className, attempt, {});
+    } else if (error != 0) {
+        _ReConnect(SocketOps::ErrorText(error) + _className + ":" + "at TcpGameClient::Sending" +
+                       ":" + std::to_string(error),
+                   attempt, {});
+    }
+}
+
+void TcpGameClient::AsynReceive(std::uint64_t attempt, int fd, std::stop_token stop) {
+    while (_isConnectSuccess.load() && attempt == _attempt.load() && !stop.stop_requested()) {
+        if (!Receive(attempt, fd, stop)) {
+            return;
+        }
+        if (!SleepFor(std::chrono::milliseconds(RECEIVE_POLL_MS), stop)) {
+            return;
+        }
+    }
+}
+
+bool TcpGameClient::Receive(std::uint64_t attempt, int fd, std::stop_token stop) {
+    if (!_isConnectSuccess.load()) {
+        return false;
+    }
+    TcpBuffer::Result result = _dataInBuffer.TryGetSocketData(fd);
+    if (result.ok()) {
+        return true;
+    }
+    if (stop.stop_requested() || attempt != _attempt.load()) {
+        return false;  // the owner is closing this attempt: not a failure
+    }
+    // A closed, broken or untrustworthy stream: the connection is lost, also when the
+    // failure handling below only logs (cool-down), so the loop never spins on it.
+    _isConnectSuccess = false;
+    _ReConnect(result.message, attempt, stop);
+    return false;
+}
+
+void TcpGameClient::beat(std::stop_source& own, std::stop_token threaderStop) {
+    std::stop_callback bridge(threaderStop, [&own] { own.request_stop(); });
+    std::stop_token stop = own.get_token();
+    while (runing.load() && !stop.stop_requested()) {
+        if (_isConnectSuccess.load()) {
+            Sending(headPackCopy, false);
+            CheckBeat(stop);
+        }
+        if (!SleepOnClock(HEARTBEAT_DELAY, stop)) {
+            return;
+        }
+    }
+}
+
+void TcpGameClient::CheckBeat(std::stop_token stop) {
+    const std::uint64_t attempt = _attempt.load();
+    if (!_isConnectSuccess.load()) {
+        return;
+    }
+    std::int64_t last = lastHeartBeatTime.load();
+    if (last <= 0 || dotCutNet.load() || _isPause.load()) {
+        return;
+    }
+    if (engine::Clock::RealtimeMillis() - last >= HEARTBEAT_TIMEOUT) {
+        _ReConnect("heart beat time out", attempt, stop);
+    }
+}
+
+}  // namespace Solvane::Net
