@@ -1,8 +1,8 @@
 #pragma once
-// File names, separators and version-text operations that content delivery shares with
-// asset loading and the build tools. They belong to the asset constants (AssetConst, with
-// the asset paths and the type table) and live here until that class exists; they then
-// move into it under the same names and values.
+// The version-text operations of the asset constants: the local version file's fields,
+// the updated-bundle list, the preload list and key-value lists. They belong to AssetConst
+// (assets/AssetConst.h, which holds the file names and separators they use) and live here
+// until they move into it under the same names.
 //
 // The texts are single-character-separated fields, never trimmed or escaped (see
 // docs/delivery-formats.md). Readers answer none for a text they cannot read.
@@ -16,19 +16,6 @@
 #include <vector>
 
 struct DeliveryConst {
-    static constexpr std::string_view PLATFROM_DIR = "/and/";
-    static constexpr std::string_view TEXT_EXTENSION = ".txt";
-    static constexpr std::string_view UPDATE_VERSION = "versionData";
-    static constexpr std::string_view PRELOAD_FILES = "preloadFiles";
-    static constexpr std::string_view APP_URL_CONFIG = "appUrlConfig.txt";
-    static constexpr std::string_view UPDATE_UPK = "update.upk";
-
-    static constexpr char FLG_GAP = ';';
-    static constexpr char FILE_GAP = ',';
-    static constexpr char FILE_INFO_GAP = ':';
-    static constexpr char VERSION_GAP = ',';
-    static constexpr char VERSION_SIZE_GAP = '=';
-
     // ';' followed by the decimal number.
     static std::string SetCurrentNumber(std::int32_t number);
     // Field 0 of the text split on ';' (a text always has one).

@@ -1,7 +1,7 @@
 #include "delivery/PublisherFiles.h"
 
+#include "assets/AssetConst.h"
 #include "delivery/AtomicFile.h"
-#include "delivery/DeliveryConst.h"
 #include "delivery/PackFolder.h"
 #include "host/core/FileTool.h"
 #include "host/core/Logger.h"
@@ -17,7 +17,7 @@ std::int64_t PublisherFiles::WriteUpdatePackage(const std::string& sourceFolder,
 }
 
 std::string PublisherFiles::UpdatePackageName(std::int32_t fromVersion) {
-    return std::string(DeliveryConst::UPDATE_UPK) + std::to_string(fromVersion);
+    return std::string(AssetConst::UPDATE_UPK) + std::to_string(fromVersion);
 }
 
 bool PublisherFiles::AddPackageSizes(VersionData& record, const std::vector<std::int32_t>& versions,

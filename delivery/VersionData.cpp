@@ -1,6 +1,6 @@
 #include "delivery/VersionData.h"
 
-#include "delivery/DeliveryConst.h"
+#include "assets/AssetConst.h"
 #include "delivery/DeliveryText.h"
 #include "engine/Log.h"
 
@@ -9,7 +9,7 @@
 using Core::DeliveryText;
 
 bool VersionData::SetData(std::string_view text) {
-    auto fields = DeliveryText::SplitFields(text, DeliveryConst::FLG_GAP);
+    auto fields = DeliveryText::SplitFields(text, AssetConst::FLG_GAP);
     if (fields.size() < 5)
         return false;
     auto app = DeliveryText::ParseDecimal<std::int32_t>(fields[1]);
@@ -20,9 +20,8 @@ bool VersionData::SetData(std::string_view text) {
     VersionData parsed = *this;
     parsed._upVersions.clear();
     parsed._upVersionsSize.clear();
-    for (std::string_view entry :
-         DeliveryText::SplitFields(fields[3], DeliveryConst::VERSION_GAP)) {
-        auto parts = DeliveryText::SplitFields(entry, DeliveryConst::VERSION_SIZE_GAP);
+    for (std::string_view entry : DeliveryText::SplitFields(fields[3], AssetConst::VERSION_GAP)) {
+        auto parts = DeliveryText::SplitFields(entry, AssetConst::VERSION_SIZE_GAP);
         auto version = DeliveryText::ParseDecimal<std::int32_t>(parts[0]);
         if (!version)
             return false;
@@ -47,16 +46,16 @@ bool VersionData::SetData(std::string_view text) {
 }
 
 std::string VersionData::GetData() const {
-    const char gap = DeliveryConst::FLG_GAP;
+    const char gap = AssetConst::FLG_GAP;
     std::string versions;
     if (_upVersions.empty()) {
         versions = std::to_string(updateVersion);
     } else {
         for (std::size_t i = 0; i < _upVersions.size(); ++i) {
             if (i > 0)
-                versions += DeliveryConst::VERSION_GAP;
+                versions += AssetConst::VERSION_GAP;
             versions += std::to_string(_upVersions[i]);
-            versions += DeliveryConst::VERSION_SIZE_GAP;
+            versions += AssetConst::VERSION_SIZE_GAP;
             versions += std::to_string(_upVersionsSize[i]);
         }
     }

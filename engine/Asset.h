@@ -74,16 +74,8 @@ protected:
     void DestroyNow() override;
 
 private:
-    friend class detail::World;
+    friend class detail::AssetDatabase;
     friend class AssetKindInfo;
-namespace detail {
-class AssetDatabase;
-}
-    template <class T>
-    friend class AssetRef;
-    friend void RetainAssetById(std::int32_t id);
-    friend void ReleaseAssetById(std::int32_t id);
-    friend struct AssetAccess;
 
     const AssetKindInfo* kind_ = nullptr;
     int strongRefs_ = 0;

@@ -77,13 +77,16 @@ int Camera::allCamerasCount() {
 Rect Camera::pixelRect() const {
     float x0 = Mathf::Clamp01(rect_.xMin()), x1 = Mathf::Clamp01(rect_.xMax());
     float y0 = Mathf::Clamp01(rect_.yMin()), y1 = Mathf::Clamp01(rect_.yMax());
-    float w = static_cast<float>(std::max(Screen::width(), 0));
-    float h = static_cast<float>(std::max(Screen::height(), 0));
+    const Texture* target = targetTexture_.get();
+    float w = static_cast<float>(std::max(target ? target->width() : Screen::width(), 0));
+    float h = static_cast<float>(std::max(target ? target->height() : Screen::height(), 0));
     return {x0 * w, y0 * h, std::max(0.0f, x1 - x0) * w, std::max(0.0f, y1 - y0) * h};
 }
 
 void Camera::SetPixelRect(const Rect& pixels) {
-    float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    const Texture* target = targetTexture_.get();
+    float w = static_cast<float>(target ? target->width() : Screen::width());
+    float h = static_cast<float>(target ? target->height() : Screen::height());
     if (w <= 0 || h <= 0)
         return;
     rect_ = {pixels.x / w, pixels.y / h, pixels.width / w, pixels.height / h};

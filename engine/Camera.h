@@ -51,7 +51,8 @@ public:
     // The normalised viewport rectangle, kept as set; (0, 0, 1, 1) by default.
     const Rect& rect() const { return rect_; }
     void SetRect(const Rect& rect) { rect_ = rect; }
-    // The viewport clipped to (0, 0, 1, 1), in screen pixels.
+    // The viewport clipped to (0, 0, 1, 1), in pixels of the target texture when there is
+    // one, else of the screen.
     Rect pixelRect() const;
     void SetPixelRect(const Rect& pixels);
     int pixelWidth() const;
@@ -74,8 +75,7 @@ public:
     void SetAspect(float aspect);
     void ResetAspect() { aspectSet_ = false; }
 
-    // Where the camera draws; none for the screen. The pixel rectangle stays screen-based
-    // until render textures carry their own size.
+    // Where the camera draws; none for the screen.
     const TextureRef& targetTexture() const { return targetTexture_; }
     void SetTargetTexture(const TextureRef& texture) { targetTexture_ = texture; }
 

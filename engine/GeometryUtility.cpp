@@ -19,8 +19,7 @@ Plane Normalised(const Vector4& v) {
 
 }  // namespace
 
-void GeometryUtility::CalculateFrustumPlanes(const Matrix4x4& m, Plane* planes,
-                                             std::size_t count) {
+void GeometryUtility::CalculateFrustumPlanes(const Matrix4x4& m, Plane* planes, std::size_t count) {
     if (!planes || count < 6)
         throw std::invalid_argument("CalculateFrustumPlanes needs an array of six planes");
     // A point is inside when -w <= x, y, z <= w for clip = m·p.
@@ -41,13 +40,12 @@ std::array<Plane, 6> GeometryUtility::CalculateFrustumPlanes(const Matrix4x4& wo
 
 std::vector<Plane> GeometryUtility::CalculateFrustumPlanes(const Camera& camera) {
     std::vector<Plane> planes(6);
-    CalculateFrustumPlanes(camera.projectionMatrix() * camera.worldToCameraMatrix(),
-                           planes.data(), planes.size());
+    CalculateFrustumPlanes(camera.projectionMatrix() * camera.worldToCameraMatrix(), planes.data(),
+                           planes.size());
     return planes;
 }
 
-bool GeometryUtility::TestPlanesAABB(const Plane* planes, std::size_t count,
-                                     const Bounds& bounds) {
+bool GeometryUtility::TestPlanesAABB(const Plane* planes, std::size_t count, const Bounds& bounds) {
     if (!planes)
         return true;
     Vector3 lo = bounds.min(), hi = bounds.max();

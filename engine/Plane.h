@@ -15,9 +15,7 @@ struct Plane {
     Plane(const Vector3& normal_, const Vector3& point)
         : normal(normal_.normalized()), distance(-Vector3::Dot(normal, point)) {}
 
-    float GetDistanceToPoint(const Vector3& p) const {
-        return Vector3::Dot(normal, p) + distance;
-    }
+    float GetDistanceToPoint(const Vector3& p) const { return Vector3::Dot(normal, p) + distance; }
     bool GetSide(const Vector3& p) const { return GetDistanceToPoint(p) > 0; }
 };
 

@@ -10,6 +10,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "engine/detail/ContentReset.h"
 #include "engine/detail/TypeName.h"
 #include "engine/detail/World.h"
 
@@ -35,6 +36,7 @@ void SetPhase(FramePhase phase) {
 // Everything process-wide that one player must not hand to the next.
 void ResetEngineState() {
     World::Get().DestroyEverything();
+    detail::ResetContent();
     AsyncOperationPump::Clear();
     SceneManager::Reset();
     Time::Reset();
@@ -227,6 +229,7 @@ void Player::RunQuit() {
     // application counts as playing until this teardown ends.
     world.BroadcastQuit();
     world.DestroyEverything();
+    detail::AbortContentTransfers();
     PlayerPrefs::Save();
     RunHooks(PlayerHook::Quit);
     Application::SetPlaying(false);

@@ -1,15 +1,14 @@
 #pragma once
-// How rendering components refer to the asset kinds the asset side defines (materials,
-// textures, render textures). Until those classes exist the references are weak handles to
-// any object; the asset resolver of scene data fills them. When the kinds arrive, these
-// aliases become handles of the kinds themselves, in this one place.
+// How rendering components refer to the asset kinds they draw with: weak handles to
+// materials and textures (they read none once the asset is unloaded).
 
 #include "engine/Handle.h"
-#include "engine/Object.h"
+#include "engine/Material.h"
+#include "engine/Texture.h"
 
 namespace engine {
 
-using MaterialRef = Handle<Object>;
-using TextureRef = Handle<Object>;
+using MaterialRef = Handle<Material>;
+using TextureRef = Handle<Texture>;
 
 }  // namespace engine

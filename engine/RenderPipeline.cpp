@@ -36,7 +36,8 @@ bool PassesWithPlanes(const Camera& camera, const std::array<Plane, 6>& planes,
     if (!go || go->IsPendingDestroy() || !go->activeInHierarchy() || !candidate.enabled)
         return false;
     int layer = go->layer();
-    if (layer < 0 || layer > 31 || ((static_cast<unsigned>(camera.cullingMask()) >> layer) & 1u) == 0)
+    if (layer < 0 || layer > 31 ||
+        ((static_cast<unsigned>(camera.cullingMask()) >> layer) & 1u) == 0)
         return false;
     return candidate.bounds.empty() || GeometryUtility::TestPlanesAABB(planes, candidate.bounds);
 }
@@ -110,9 +111,12 @@ void RenderPipeline::RenderFrame() {
         c.record.objectId = r->gameObject()->GetInstanceID();
         c.record.objectName = r->gameObject()->name();
         c.record.sourceId = r->GetInstanceID();
-        if (Object* material = r->sharedMaterial().get()) {
+        if (const Material* material = r->sharedMaterial().get()) {
             c.record.materialId = material->GetInstanceID();
             c.record.materialName = material->name();
+            if (const Shader* shader = material->shader())
+                c.record.shaderName = shader->name();
+            c.record.properties = material->properties();
         }
         c.record.renderQueue = c.renderQueue;
         candidates.push_back(std::move(c));

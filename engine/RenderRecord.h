@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Camera.h"
+#include "engine/FieldCodec.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -25,6 +26,8 @@ struct DrawRecord {
     std::int32_t sourceId = 0;
     std::int32_t materialId = 0;  // 0: none
     std::string materialName;
+    std::string shaderName;
+    Json properties;  // a snapshot of the material's properties when drawn
     int renderQueue = 0;
     int vertexCount = 0;
     // Toolkit draw calls: the widgets they hold, in drawing order.

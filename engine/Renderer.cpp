@@ -41,6 +41,11 @@ Bounds Renderer::bounds() const {
     return localBounds_.Transformed(transform()->localToWorldMatrix());
 }
 
+int Renderer::renderQueue() const {
+    const Material* material = sharedMaterial_.get();
+    return material ? material->renderQueue() : renderQueue_;
+}
+
 int Renderer::layer() const {
     return gameObject() ? gameObject()->layer() : 0;
 }

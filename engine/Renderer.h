@@ -23,9 +23,9 @@ public:
 
     const MaterialRef& sharedMaterial() const { return sharedMaterial_; }
     void SetSharedMaterial(const MaterialRef& material) { sharedMaterial_ = material; }
-    // The queue this renderer draws in. Until materials carry their own queue the renderer
-    // holds it; 2000 (opaque geometry) by default.
-    int renderQueue() const { return renderQueue_; }
+    // The queue this renderer draws in: its material's; without a material the renderer's
+    // own, 2000 (opaque geometry) by default.
+    int renderQueue() const;
     void SetRenderQueue(int queue) { renderQueue_ = queue; }
 
     // Bounds in the object's local space; empty bounds (all extents zero) are never culled.

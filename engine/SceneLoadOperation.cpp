@@ -30,9 +30,10 @@ void SceneLoadOperation::Poll() {
         return;
     if (framesLoaded_ < kLoadFrames)
         ++framesLoaded_;
-    SetProgress(framesLoaded_ >= kLoadFrames ? kReadyProgress
-                                             : kReadyProgress * static_cast<float>(framesLoaded_) /
-                                                   static_cast<float>(kLoadFrames));
+    // In double, so that each step lands on the nearest float (0.1f, 0.2f, ...).
+    SetProgress(framesLoaded_ >= kLoadFrames
+                    ? kReadyProgress
+                    : static_cast<float>(0.9 * framesLoaded_ / kLoadFrames));
 }
 
 bool SceneLoadOperation::ReadyToSwitch() const {

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/ObjectTree.h"
 #include "engine/PathJoin.h"
+#include "engine/detail/SceneLoading.h"
 #include "engine/detail/TypeName.h"
 #include "engine/detail/World.h"
 
@@ -127,11 +128,20 @@ bool SceneManager::HasPendingLoad() {
 
 void SceneManager::CarryOutPendingLoad() {
     auto& s = State();
-    if (!s.pending)
-        return;
-    std::string name = *s.pending;
-    s.pending.reset();
-    LoadNow(name);
+    if (s.pending) {
+        std::string name = *s.pending;
+        s.pending.reset();
+        LoadNow(name);
+    }
+    detail::CarryOutActivatedSceneLoads();
+}
+
+bool detail::SceneIsKnown(std::string_view name) {
+    return ReadFromSources(name).has_value();
+}
+
+bool detail::LoadSceneNow(const std::string& name) {
+    return LoadNow(name);
 }
 
 Scene SceneManager::GetActiveScene() {

@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class SceneLoadOperation;
+
 class ISceneSource {
 public:
     virtual ~ISceneSource() = default;
@@ -39,6 +41,10 @@ public:
     // error and answers false.
     static bool LoadScene(std::string_view name);
     static bool HasPendingLoad();
+    // Single mode, asynchronous (SceneLoadOperation.h): progress to 0.9, held there while
+    // activation is not allowed; the switch at a frame end, done from the next frame start.
+    // An unknown scene logs an error and answers none.
+    static std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string_view name);
 
     static Scene GetActiveScene();
     static const std::string& loadedLevelName();
@@ -51,7 +57,8 @@ public:
     static void AddSceneSource(std::shared_ptr<ISceneSource> source);
     static void RemoveSceneSource(const std::shared_ptr<ISceneSource>& source);
 
-    // The player: step 13, and set-up between players.
+    // The player: step 13 (pending "at once" loads, then activated asynchronous ones), and
+    // set-up between players.
     static void CarryOutPendingLoad();
     static void Reset();
 };

@@ -53,9 +53,8 @@ void RegisterGameObject(State& state) {
                 [](engine::GameObject& go, const std::string& typeName) {
                     return go.AddComponent(typeName);
                 })
-        .Static("Find", [](const std::string& nameOrPath) {
-            return engine::GameObject::Find(nameOrPath);
-        });
+        .Static("Find",
+                [](const std::string& nameOrPath) { return engine::GameObject::Find(nameOrPath); });
 }
 
 void RegisterComponents(State& state) {

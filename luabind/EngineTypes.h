@@ -47,7 +47,9 @@ struct ValueTraits<engine::Vector2> {
         out[0] = v.x;
         out[1] = v.y;
     }
-    static engine::Vector2 Read(const double* in) { return engine::Vector2(static_cast<float>(in[0]), static_cast<float>(in[1])); }
+    static engine::Vector2 Read(const double* in) {
+        return engine::Vector2(static_cast<float>(in[0]), static_cast<float>(in[1]));
+    }
 };
 template <>
 struct ValueTraits<engine::Vector3> {
@@ -57,7 +59,10 @@ struct ValueTraits<engine::Vector3> {
         out[1] = v.y;
         out[2] = v.z;
     }
-    static engine::Vector3 Read(const double* in) { return engine::Vector3(static_cast<float>(in[0]), static_cast<float>(in[1]), static_cast<float>(in[2])); }
+    static engine::Vector3 Read(const double* in) {
+        return engine::Vector3(static_cast<float>(in[0]), static_cast<float>(in[1]),
+                               static_cast<float>(in[2]));
+    }
 };
 template <>
 struct ValueTraits<engine::Vector4> {
@@ -68,7 +73,10 @@ struct ValueTraits<engine::Vector4> {
         out[2] = v.z;
         out[3] = v.w;
     }
-    static engine::Vector4 Read(const double* in) { return engine::Vector4(static_cast<float>(in[0]), static_cast<float>(in[1]), static_cast<float>(in[2]), static_cast<float>(in[3])); }
+    static engine::Vector4 Read(const double* in) {
+        return engine::Vector4(static_cast<float>(in[0]), static_cast<float>(in[1]),
+                               static_cast<float>(in[2]), static_cast<float>(in[3]));
+    }
 };
 template <>
 struct ValueTraits<engine::Quaternion> {
@@ -79,7 +87,10 @@ struct ValueTraits<engine::Quaternion> {
         out[2] = v.z;
         out[3] = v.w;
     }
-    static engine::Quaternion Read(const double* in) { return engine::Quaternion(static_cast<float>(in[0]), static_cast<float>(in[1]), static_cast<float>(in[2]), static_cast<float>(in[3])); }
+    static engine::Quaternion Read(const double* in) {
+        return engine::Quaternion(static_cast<float>(in[0]), static_cast<float>(in[1]),
+                                  static_cast<float>(in[2]), static_cast<float>(in[3]));
+    }
 };
 template <>
 struct ValueTraits<engine::Color> {
@@ -90,7 +101,10 @@ struct ValueTraits<engine::Color> {
         out[2] = v.b;
         out[3] = v.a;
     }
-    static engine::Color Read(const double* in) { return engine::Color(static_cast<float>(in[0]), static_cast<float>(in[1]), static_cast<float>(in[2]), static_cast<float>(in[3])); }
+    static engine::Color Read(const double* in) {
+        return engine::Color(static_cast<float>(in[0]), static_cast<float>(in[1]),
+                             static_cast<float>(in[2]), static_cast<float>(in[3]));
+    }
 };
 template <>
 struct ValueTraits<engine::Rect> {
@@ -101,7 +115,10 @@ struct ValueTraits<engine::Rect> {
         out[2] = v.width;
         out[3] = v.height;
     }
-    static engine::Rect Read(const double* in) { return engine::Rect(static_cast<float>(in[0]), static_cast<float>(in[1]), static_cast<float>(in[2]), static_cast<float>(in[3])); }
+    static engine::Rect Read(const double* in) {
+        return engine::Rect(static_cast<float>(in[0]), static_cast<float>(in[1]),
+                            static_cast<float>(in[2]), static_cast<float>(in[3]));
+    }
 };
 
 // A routine made for scripts (Engine._DoAfter): started once by MonoBehaviour:StartRoutine.

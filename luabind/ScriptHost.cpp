@@ -49,8 +49,8 @@ void ScriptHost::LoadLuaFiles() {
 
 void ScriptHost::OpenLibs() {
     HostSettings settings = Settings();
-    luaState_->OpenLibraries({.socket = settings.openLuaSocket,
-                              .remoteDebugger = settings.openZbsDebugger});
+    luaState_->OpenLibraries(
+        {.socket = settings.openLuaSocket, .remoteDebugger = settings.openZbsDebugger});
 }
 
 void ScriptHost::CallMain() {
@@ -111,8 +111,8 @@ void ScriptHost::Awake() {
     // The scripts may have cleared the game while they started.
     if (luaState_ && IsCurrent()) {
         engine::Handle<ScriptHost> self(this);
-        sceneListener_ = engine::SceneManager::AddSceneLoadedListener(
-            [self](const std::string& levelName) {
+        sceneListener_ =
+            engine::SceneManager::AddSceneLoadedListener([self](const std::string& levelName) {
                 if (ScriptHost* host = self.get())
                     host->OnLevelLoaded(levelName);
             });

@@ -16,11 +16,14 @@ bool SleepFor(std::chrono::milliseconds time, std::stop_token stop) {
 }
 
 bool SleepOnClock(std::int64_t millis, std::stop_token stop, std::stop_token alsoStop) {
+    return SleepUntilClock(engine::Clock::RealtimeMillis() + millis, stop, alsoStop);
+}
+
+bool SleepUntilClock(std::int64_t deadline, std::stop_token stop, std::stop_token alsoStop) {
     std::stop_source either;
     std::stop_callback first(stop, [&either] { either.request_stop(); });
     std::stop_callback second(alsoStop, [&either] { either.request_stop(); });
     std::stop_token token = either.get_token();
-    const std::int64_t deadline = engine::Clock::RealtimeMillis() + millis;
     for (;;) {
         if (token.stop_requested()) {
             return false;

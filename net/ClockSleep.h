@@ -13,6 +13,9 @@ inline constexpr int CLOCK_POLL_MS = 50;
 
 // True when the time passed, false when either token asked to stop first.
 bool SleepOnClock(std::int64_t millis, std::stop_token stop, std::stop_token alsoStop = {});
+// Until the engine clock reads deadlineMillis (engine::Clock::RealtimeMillis).
+bool SleepUntilClock(std::int64_t deadlineMillis, std::stop_token stop,
+                     std::stop_token alsoStop = {});
 
 // Real time. True when the time passed, false when the token asked to stop first.
 bool SleepFor(std::chrono::milliseconds time, std::stop_token stop);

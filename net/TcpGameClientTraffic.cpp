@@ -94,11 +94,13 @@ void TcpGameClient::beat(std::stop_source& own, std::stop_token threaderStop) {
     std::stop_callback bridge(threaderStop, [&own] { own.request_stop(); });
     std::stop_token stop = own.get_token();
     while (runing.load() && !stop.stop_requested()) {
+        // Beats are HEARTBEAT_DELAY apart from the start of one to the start of the next.
+        const std::int64_t nextBeat = engine::Clock::RealtimeMillis() + HEARTBEAT_DELAY;
         if (_isConnectSuccess.load()) {
             Sending(headPackCopy, false);
             CheckBeat(stop);
         }
-        if (!SleepOnClock(HEARTBEAT_DELAY, stop)) {
+        if (!SleepUntilClock(nextBeat, stop)) {
             return;
         }
     }

@@ -54,7 +54,7 @@ public:
     static void ClearFont();
 
     static float scale();
-    static float lineHeight();  // scaled
+    static float lineHeight();           // scaled
     static float AdvanceOf(char32_t c);  // scaled, without spacing
 
     static TextLayout Layout(std::string_view text);

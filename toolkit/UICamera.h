@@ -13,7 +13,7 @@
 // Messages go to every component of the target (GameObject::SendMessage) after the static
 // callback of the same kind: OnSubmit, OnClick, OnDoubleClick, OnHover(bool), OnPress(bool),
 // OnSelect(bool), OnScroll(float), OnDragStart, OnDrag(Vector2 delta), OnDragOver, OnDragOut,
-// OnDragEnd, OnDrop(GameObject* or none), OnKey(int key code), OnTooltip(bool).
+// OnDragEnd, OnDrop(Handle<GameObject>, none when gone), OnKey(int key code), OnTooltip(bool).
 //
 // Touch rules (the constants below; tests may change them):
 // - Press: the object under the point becomes the pressed, dragged and current object; it
@@ -132,8 +132,8 @@ public:
     static engine::GameObject* hoveredObject();
     static engine::GameObject* selectedObject();
     static void SetSelectedObject(engine::GameObject* go);
-    // The last successful hit.
-    static const Hit& lastHit();
+    // The last successful hit (none of its parts once they are destroyed).
+    static Hit lastHit();
     // Forgets touches, hover, selection, click history and queued input.
     static void ResetInputState();
 
@@ -160,6 +160,9 @@ public:
     static void Notify(engine::GameObject* go, std::string_view message, std::any argument = {});
 
 protected:
+    // The first event camera enabled under a new player starts with a fresh input state, so
+    // touches left down under an earlier player do not block their ids.
+    void OnEnable() override;
     void Update() override;
 
 private:

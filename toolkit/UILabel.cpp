@@ -69,8 +69,8 @@ void UILabel::OnFill(UIGeometry& out) const {
         if (g.character == U' ' || g.character == U'\t')
             continue;
         float top = d.w - static_cast<float>(g.line) * step;
-        engine::Color c = static_cast<std::size_t>(g.index) < colourAt.size() ? colourAt[g.index]
-                                                                              : color_;
+        engine::Color c =
+            static_cast<std::size_t>(g.index) < colourAt.size() ? colourAt[g.index] : color_;
         out.AddQuad(d.x + g.x0, top - TextPrinter::lineHeight(), d.x + g.x1, top, 0, 0, 1, 1, c);
     }
 }

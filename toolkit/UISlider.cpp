@@ -8,8 +8,7 @@
 namespace toolkit {
 
 const bool UISlider::registered_ =
-    (engine::DefineComponent<UISlider>("toolkit.UISlider").Field("value", &UISlider::value_),
-     true);
+    (engine::DefineComponent<UISlider>("toolkit.UISlider").Field("value", &UISlider::value_), true);
 
 float UISlider::value() const {
     return std::isnan(value_) ? 0.0f : engine::Mathf::Clamp01(value_);  // scene data is not clamped

@@ -82,10 +82,18 @@ void UISprite::OnFill(UIGeometry& out) const {
             out.AddQuad(a.rect.x, a.rect.y, a.rect.z, a.rect.w, a.uv.x, a.uv.y, a.uv.z, a.uv.w,
                         a.color);
             return;
-        case SpriteType::Sliced: FillSliced(a, out, false); return;
-        case SpriteType::Tiled: FillTiled(a, out); return;
-        case SpriteType::Filled: FillFilled(a, out); return;
-        case SpriteType::Advanced: FillSliced(a, out, true); return;
+        case SpriteType::Sliced:
+            FillSliced(a, out, false);
+            return;
+        case SpriteType::Tiled:
+            FillTiled(a, out);
+            return;
+        case SpriteType::Filled:
+            FillFilled(a, out);
+            return;
+        case SpriteType::Advanced:
+            FillSliced(a, out, true);
+            return;
     }
     auto it = Fills().find(static_cast<int>(type_));
     if (it != Fills().end() && it->second)
@@ -105,10 +113,10 @@ void UISprite::FillSliced(const SpriteFillArgs& a, UIGeometry& out, bool advance
     float xs[4] = {a.rect.x, a.rect.x + bl * sx, a.rect.z - br * sx, a.rect.z};
     float ys[4] = {a.rect.y, a.rect.y + bb * sy, a.rect.w - bt * sy, a.rect.w};
     float du = a.uv.z - a.uv.x, dv = a.uv.w - a.uv.y;
-    float us[4] = {a.uv.x, a.uv.x + (pw > 0 ? bl / pw * du : 0), a.uv.z - (pw > 0 ? br / pw * du : 0),
-                   a.uv.z};
-    float vs[4] = {a.uv.y, a.uv.y + (ph > 0 ? bb / ph * dv : 0), a.uv.w - (ph > 0 ? bt / ph * dv : 0),
-                   a.uv.w};
+    float us[4] = {a.uv.x, a.uv.x + (pw > 0 ? bl / pw * du : 0),
+                   a.uv.z - (pw > 0 ? br / pw * du : 0), a.uv.z};
+    float vs[4] = {a.uv.y, a.uv.y + (ph > 0 ? bb / ph * dv : 0),
+                   a.uv.w - (ph > 0 ? bt / ph * dv : 0), a.uv.w};
     auto partType = [&](int col, int row) {
         if (!advanced)
             return AdvancedType::Sliced;
@@ -130,8 +138,8 @@ void UISprite::FillSliced(const SpriteFillArgs& a, UIGeometry& out, bool advance
                 continue;
             if (partType(col, row) == AdvancedType::Invisible)
                 continue;
-            out.AddQuad(xs[col], ys[row], xs[col + 1], ys[row + 1], us[col], vs[row],
-                        us[col + 1], vs[row + 1], a.color);
+            out.AddQuad(xs[col], ys[row], xs[col + 1], ys[row + 1], us[col], vs[row], us[col + 1],
+                        vs[row + 1], a.color);
         }
 }
 

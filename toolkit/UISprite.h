@@ -22,7 +22,13 @@
 namespace toolkit {
 
 enum class SpriteType { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3, Advanced = 4 };
-enum class FillDirection { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
+enum class FillDirection {
+    Horizontal = 0,
+    Vertical = 1,
+    Radial90 = 2,
+    Radial180 = 3,
+    Radial360 = 4
+};
 enum class AdvancedType { Invisible = 0, Sliced = 1, Tiled = 2 };
 
 struct SpriteData {
@@ -38,8 +44,8 @@ struct SpriteFillArgs {
 };
 
 class UISprite;
-using SpriteFill = std::function<void(const UISprite& sprite, const SpriteFillArgs& args,
-                                      UIGeometry& out)>;
+using SpriteFill =
+    std::function<void(const UISprite& sprite, const SpriteFillArgs& args, UIGeometry& out)>;
 
 class UISprite : public UIWidget {
 public:

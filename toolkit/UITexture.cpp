@@ -12,8 +12,8 @@ const bool UITexture::registered_ = (engine::DefineComponent<UITexture>("toolkit
 
 void UITexture::OnFill(UIGeometry& out) const {
     engine::Vector4 d = drawingDimensions();
-    out.AddQuad(d.x, d.y, d.z, d.w, uvRect_.xMin(), uvRect_.yMin(), uvRect_.xMax(),
-                uvRect_.yMax(), color_);
+    out.AddQuad(d.x, d.y, d.z, d.w, uvRect_.xMin(), uvRect_.yMin(), uvRect_.xMax(), uvRect_.yMax(),
+                color_);
 }
 
 }  // namespace toolkit

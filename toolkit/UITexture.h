@@ -1,16 +1,15 @@
 #pragma once
 // A widget that draws one texture (or a part of it given by the UV rectangle) as one quad.
-// The texture is referenced as a plain asset until the texture kind exists.
 
-#include "engine/Handle.h"
+#include "engine/RenderAssetRef.h"
 #include "toolkit/UIWidget.h"
 
 namespace toolkit {
 
 class UITexture : public UIWidget {
 public:
-    const engine::Handle<engine::Object>& mainTexture() const { return mainTexture_; }
-    void SetMainTexture(const engine::Handle<engine::Object>& texture) { mainTexture_ = texture; }
+    const engine::TextureRef& mainTexture() const { return mainTexture_; }
+    void SetMainTexture(const engine::TextureRef& texture) { mainTexture_ = texture; }
     const engine::Rect& uvRect() const { return uvRect_; }
     void SetUVRect(const engine::Rect& rect) { uvRect_ = rect; }
 
@@ -21,7 +20,7 @@ protected:
 
 private:
     static const bool registered_;
-    engine::Handle<engine::Object> mainTexture_;
+    engine::TextureRef mainTexture_;
     engine::Rect uvRect_{0, 0, 1, 1};
 };
 

@@ -29,8 +29,8 @@ private:
 // Alive, not pending destruction, on a live object that is active in the hierarchy.
 inline bool InActiveHierarchy(const Component& c) {
     const GameObject* go = c.gameObject();
-    return c.IsAlive() && !c.IsPendingDestroy() && go && go->IsAlive() &&
-           !go->IsPendingDestroy() && go->activeInHierarchy();
+    return c.IsAlive() && !c.IsPendingDestroy() && go && go->IsAlive() && !go->IsPendingDestroy() &&
+           go->activeInHierarchy();
 }
 
 // The same, with the behaviour's own switch on.

@@ -2,15 +2,16 @@
 
 namespace engine::detail {
 
-void PlayerAttachment::Ensure() {
+bool PlayerAttachment::Ensure() {
     if (!token_.expired())
-        return;
+        return false;
     Player* player = Player::Current();
     if (!player)
-        return;
+        return false;
     auto token = std::make_shared<int>(0);
     token_ = token;
     player->AddHook(point_, [token, hook = hook_] { hook(); });
+    return true;
 }
 
 }  // namespace engine::detail

@@ -15,7 +15,8 @@ public:
     PlayerAttachment(PlayerHook point, std::function<void()> hook)
         : point_(point), hook_(std::move(hook)) {}
     // Installs the hook on Player::Current() unless it is already there; no player, no hook.
-    void Ensure();
+    // True when it was installed now (the first call under a new player).
+    bool Ensure();
 
 private:
     PlayerHook point_;

@@ -42,7 +42,5 @@ private:
 
 template <>
 struct std::hash<Core::Manager::EventContext> {
-    std::size_t operator()(const Core::Manager::EventContext& c) const noexcept {
-        return c.Hash();
-    }
+    std::size_t operator()(const Core::Manager::EventContext& c) const noexcept { return c.Hash(); }
 };

@@ -76,8 +76,7 @@ bool EventManager::Trigger(const EventContext& context, const std::string& event
     return instance()->Deliver(context, eventName, data);
 }
 
-bool EventManager::Dispatch(const EventContext& context, const std::string& eventName,
-                            Data data) {
+bool EventManager::Dispatch(const EventContext& context, const std::string& eventName, Data data) {
     return instance()->Enqueue(context, eventName, std::move(data));
 }
 

@@ -67,8 +67,9 @@ public:
     // Subscribes the listener; false (with an error line) for a none context, a none or dead
     // listener, a none or empty event name, or a live listener with an equal tag already in
     // the list. A dead listener with an equal tag is replaced.
-    static bool AddListener(const EventContext& context, const std::optional<std::string>& eventName,
-                            const Tag& tag, const luabind::Function& listener, bool isOnce = false);
+    static bool AddListener(const EventContext& context,
+                            const std::optional<std::string>& eventName, const Tag& tag,
+                            const luabind::Function& listener, bool isOnce = false);
     // Removes the first listener with an equal tag (its function is not disposed), then an
     // emptied event and an emptied context. False when there was none.
     static bool RemoveListener(const EventContext& context, const std::string& eventName,

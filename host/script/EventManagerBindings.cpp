@@ -25,25 +25,24 @@ void ScriptBindings::RegisterEventManager(luabind::State& state) {
         .StaticProperty(
             "instance", [] { return EventManager::instance(); },
             [](std::shared_ptr<EventManager> hub) { EventManager::SetInstance(std::move(hub)); })
-        .Static("AddListener",
-                [](const luabind::Ref& context, const OptionalText& eventName,
-                   const OptionalText& tag, const luabind::Function& listener,
-                   std::optional<bool> isOnce) {
-                    return EventManager::AddListener(EventContext::FromScript(context), eventName,
-                                                     tag, listener, isOnce.value_or(false));
-                })
-        .Static("RemoveListener",
-                [](const luabind::Ref& context, const std::string& eventName,
-                   const OptionalText& tag) {
-                    return EventManager::RemoveListener(EventContext::FromScript(context),
-                                                        eventName, tag);
-                })
-        .Static("HasListener",
-                [](const luabind::Ref& context, const std::string& eventName,
-                   const OptionalText& tag) {
-                    return EventManager::HasListener(EventContext::FromScript(context), eventName,
-                                                     tag);
-                })
+        .Static(
+            "AddListener",
+            [](const luabind::Ref& context, const OptionalText& eventName, const OptionalText& tag,
+               const luabind::Function& listener, std::optional<bool> isOnce) {
+                return EventManager::AddListener(EventContext::FromScript(context), eventName, tag,
+                                                 listener, isOnce.value_or(false));
+            })
+        .Static(
+            "RemoveListener",
+            [](const luabind::Ref& context, const std::string& eventName, const OptionalText& tag) {
+                return EventManager::RemoveListener(EventContext::FromScript(context), eventName,
+                                                    tag);
+            })
+        .Static(
+            "HasListener",
+            [](const luabind::Ref& context, const std::string& eventName, const OptionalText& tag) {
+                return EventManager::HasListener(EventContext::FromScript(context), eventName, tag);
+            })
         .Static("Trigger",
                 [](const luabind::Ref& context, const std::string& eventName, OptionalData data) {
                     return EventManager::Trigger(EventContext::FromScript(context), eventName,

@@ -4,7 +4,6 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "luabind/DebugLog.h"
-#include "luabind/Stack.h"
 
 namespace Core::Common {
 
@@ -44,18 +43,21 @@ bool LuaBehaviour::HasDelegate(const std::string& name) const {
     return _callers.contains(name);
 }
 
-void LuaBehaviour::CallByName(const std::string& name, const luabind::Variant& p1,
-                              const luabind::Variant& p2) const {
+const luabind::Function* LuaBehaviour::Callable(const std::string& name) const {
     auto it = _callers.find(name);
     if (it == _callers.end() || !engine::Application::isPlaying())
-        return;
-    luabind::Function function = it->second;  // the call may change the map
+        return nullptr;
+    return &it->second;
+}
+
+void LuaBehaviour::CallByName(const std::string& name, const luabind::Variant& p1,
+                              const luabind::Variant& p2) const {
     if (p1.IsNone() && p2.IsNone())
-        function.Call();
+        CallWith(name);
     else if (!p2.IsNone())
-        function.Call(p1, p2);
+        CallWith(name, p1, p2);
     else
-        function.Call(p1);
+        CallWith(name, p1);
 }
 
 void LuaBehaviour::DestroyHandling() {

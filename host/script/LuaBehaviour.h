@@ -12,6 +12,7 @@
 
 #include "engine/MonoBehaviour.h"
 #include "luabind/Ref.h"
+#include "luabind/Stack.h"
 #include "luabind/Variant.h"
 
 namespace Core::Common {
@@ -36,10 +37,21 @@ protected:
     // no argument when both are none, with (p1, p2) when p2 is set, else with (p1).
     void CallByName(const std::string& name, const luabind::Variant& p1 = {},
                     const luabind::Variant& p2 = {}) const;
+    // The same with arguments of any script-visible type, passed as they are.
+    template <class... A>
+    void CallWith(const std::string& name, const A&... args) const {
+        if (const luabind::Function* function = Callable(name)) {
+            luabind::Function keep = *function;  // the call may change the map
+            keep.Call(args...);
+        }
+    }
 
     void OnDestroy() override;
 
 private:
+    // The function under the name when it may be called now (registered, application playing).
+    const luabind::Function* Callable(const std::string& name) const;
+
     std::map<std::string, luabind::Function> _callers;
     std::deque<luabind::Function> _useless;
 };

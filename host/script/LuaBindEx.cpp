@@ -15,7 +15,6 @@ std::tuple<float, float, float> LuaBindEx::GetPosition(const engine::Transform* 
 
 void LuaBindEx::Bind(luabind::State& state) {
     engine::Log::Info("LuaBindEx.Bind");
-    luabind::Class<Util>(state).Static("GetPosition", [](engine::Transform* transform) {
-        return GetPosition(transform);
-    });
+    luabind::Class<Util>(state).Static(
+        "GetPosition", [](engine::Transform* transform) { return GetPosition(transform); });
 }

@@ -17,10 +17,10 @@ LuaClientSLV* LuaClientSLV::Instance() {
     return dynamic_cast<LuaClientSLV*>(luabind::ScriptHost::Current());
 }
 
-void LuaClientSLV::CallLuaFunction(std::string_view funcName, const Variant& a1,
-                                   const Variant& a2, const Variant& a3, const Variant& a4,
-                                   const Variant& a5, const Variant& a6, const Variant& a7,
-                                   const Variant& a8, const Variant& a9) {
+void LuaClientSLV::CallLuaFunction(std::string_view funcName, const Variant& a1, const Variant& a2,
+                                   const Variant& a3, const Variant& a4, const Variant& a5,
+                                   const Variant& a6, const Variant& a7, const Variant& a8,
+                                   const Variant& a9) {
     LuaClientSLV* host = Instance();
     luabind::State* state = host ? host->state() : nullptr;
     if (!state)

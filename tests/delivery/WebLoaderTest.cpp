@@ -101,7 +101,7 @@ TEST_F(WebLoaderTest, DownloadsTheWholeFile) {
 }
 
 TEST_F(WebLoaderTest, ResumesFromTheBytesOnDisk) {
-    server.Put("/small", content.substr(0, 1000));
+    ASSERT_TRUE(server.PutFile("/small", dir.Write("publisher/small", content.substr(0, 1000))));
     PutOnDisk(content.substr(0, 300));
     WebLoader loader;
     Outcome outcome;
@@ -333,9 +333,11 @@ TEST_F(WebLoaderTest, ThreadLoopDownloadsAndEndsWhenClearedFromItsCallback) {
         },
         16, 2);
     loader.StartThread();
-    std::unique_lock lock(mutex);
-    changed.wait(lock, [&] { return complete.has_value(); });
-    EXPECT_EQ(complete, true);
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return complete.has_value(); });
+        EXPECT_EQ(complete, true);
+    }
     EXPECT_EQ(OnDisk(), content);
     EXPECT_EQ(loader.uri(), "");
 }

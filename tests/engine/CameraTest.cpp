@@ -200,8 +200,7 @@ TEST_F(CameraTest, FrustumPlanesPointInwardAndTestBoxes) {
     using engine::Bounds;
     EXPECT_TRUE(engine::GeometryUtility::TestPlanesAABB(planes, Bounds({0, 0, 10}, {1, 1, 1})));
     EXPECT_FALSE(engine::GeometryUtility::TestPlanesAABB(planes, Bounds({0, 0, -5}, {1, 1, 1})));
-    EXPECT_FALSE(
-        engine::GeometryUtility::TestPlanesAABB(planes, Bounds({0, 0, 2000}, {1, 1, 1})));
+    EXPECT_FALSE(engine::GeometryUtility::TestPlanesAABB(planes, Bounds({0, 0, 2000}, {1, 1, 1})));
     // Straddling the near plane counts as inside.
     EXPECT_TRUE(engine::GeometryUtility::TestPlanesAABB(planes, Bounds({0, 0, 0}, {2, 2, 2})));
     engine::Plane shortArray[3];

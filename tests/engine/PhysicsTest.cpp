@@ -174,8 +174,7 @@ TEST_F(PhysicsTest, MeshRefusesBadIndexLists) {
     const auto* cls = engine::ComponentRegistry::Find("MeshCollider");
     ASSERT_NE(cls, nullptr);
     auto* fromData = Make<engine::MeshCollider>("FromData", {10, 0, 0});
-    cls->SetFields(*fromData,
-                   engine::Json::parse(R"({"vertices": [[0,0,0],[1,0,0],[0,0,1]],
+    cls->SetFields(*fromData, engine::Json::parse(R"({"vertices": [[0,0,0],[1,0,0],[0,0,1]],
                                            "triangles": [0, 1, 9, 0, 2, 1]})"),
                    {});
     RaycastHit hit;

@@ -5,10 +5,13 @@
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Material.h"
 #include "engine/RenderPipeline.h"
 #include "engine/RenderRecord.h"
 #include "engine/Renderer.h"
+#include "engine/Shader.h"
 #include "engine/Skybox.h"
+#include "engine/Texture.h"
 #include "engine/Transform.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/engine/Probe.h"
@@ -21,10 +24,11 @@ using engine::Camera;
 using engine::GameObject;
 using engine::RenderRecord;
 
-class NamedAsset : public engine::Object {
-public:
-    explicit NamedAsset(std::string name) : Object(std::move(name)) {}
-};
+engine::Material* MakeMaterial(const std::string& name,
+                               const std::string& shaderName = "Standard") {
+    auto* shader = engine::Asset::Make<engine::Shader>(shaderName);
+    return engine::Asset::Make<engine::Material>(shader, name);
+}
 
 class RenderRecordTest : public EngineFixture {
 protected:
@@ -92,14 +96,20 @@ TEST_F(RenderRecordTest, PassRecordsTheCameraSettings) {
     EXPECT_EQ(pass.worldToCamera, cam->worldToCameraMatrix());
     EXPECT_EQ(pass.projection, cam->projectionMatrix());
     EXPECT_EQ(pass.targetTextureId, 0);
+    // Drawing into a texture: the pixel rectangle follows the texture's size.
+    auto* target = engine::Asset::Make<engine::Texture2D>("Preview", 256, 128);
+    cam->SetTargetTexture(target);
+    const auto& intoTexture = Frame().passes.at(0);
+    EXPECT_EQ(intoTexture.targetTextureId, target->GetInstanceID());
+    EXPECT_EQ(intoTexture.pixelRect, engine::Rect(0, 0, 128, 128));
 }
 
 TEST_F(RenderRecordTest, SkyboxMaterialIsNotedWhileEnabledAndClearingWithIt) {
     Camera* cam = MakeCamera("Cam", 0);
     auto* sky = cam->gameObject()->AddComponent<engine::Skybox>();
-    NamedAsset material("SkyMat");
-    sky->SetMaterial(&material);
-    EXPECT_EQ(Frame().passes.at(0).skyboxMaterialId, material.GetInstanceID());
+    auto* material = MakeMaterial("SkyMat", "Skybox/6 Sided");
+    sky->SetMaterial(material);
+    EXPECT_EQ(Frame().passes.at(0).skyboxMaterialId, material->GetInstanceID());
     sky->SetEnabled(false);
     EXPECT_EQ(Frame().passes.at(0).skyboxMaterialId, 0);
 }
@@ -132,21 +142,25 @@ TEST_F(RenderRecordTest, DrawsGoInRenderQueueOrderWithTiesInRegistrationOrder) {
     MakeRenderer("Background")->SetRenderQueue(1000);
     MakeRenderer("OpaqueB");
     const auto& pass = Frame().passes.at(0);
-    EXPECT_EQ(Drawn(pass), (std::vector<std::string>{"Background", "OpaqueA", "OpaqueB",
-                                                     "Transparent"}));
+    EXPECT_EQ(Drawn(pass),
+              (std::vector<std::string>{"Background", "OpaqueA", "OpaqueB", "Transparent"}));
     EXPECT_EQ(pass.draws[0].renderQueue, 1000);
     EXPECT_EQ(pass.draws[0].kind, engine::DrawKind::Renderer);
 }
 
 TEST_F(RenderRecordTest, RendererDrawNamesItsMaterialAndSeesVisibility) {
     MakeCamera("Cam", 0);
-    NamedAsset material("Stone");
+    auto* material = MakeMaterial("Stone", "Legacy/Diffuse");
+    material->SetRenderQueue(2450);
     auto* r = MakeRenderer("Rock");
-    r->SetSharedMaterial(&material);
+    r->SetSharedMaterial(material);
     auto* hidden = MakeRenderer("Hidden", 0, {0, 0, -50});
     const auto& draw = Frame().passes.at(0).draws.at(0);
-    EXPECT_EQ(draw.materialId, material.GetInstanceID());
+    EXPECT_EQ(draw.materialId, material->GetInstanceID());
     EXPECT_EQ(draw.materialName, "Stone");
+    EXPECT_EQ(draw.shaderName, "Legacy/Diffuse");
+    EXPECT_EQ(draw.renderQueue, 2450);  // the material's queue, not the renderer's own
+    EXPECT_TRUE(draw.properties.is_object());
     EXPECT_EQ(draw.sourceId, r->GetInstanceID());
     EXPECT_EQ(draw.objectId, r->gameObject()->GetInstanceID());
     EXPECT_TRUE(r->isVisible());

@@ -131,3 +131,29 @@ TEST_F(ConnectionTest, HeartbeatReplyRefreshesItsTimeAndHoldsLaterEventsForAFram
 
 }  // namespace
 }  // namespace net_connection_test
+
+namespace net_connection_test {
+namespace {
+
+TEST_F(ConnectionTest, DataPacketListenersSeeTheEventBeforeTheCallback) {
+    std::vector<std::string> seen;
+    auto listener =
+        Solvane::Events::EventDispatcher::OnEventHandler::Make([&](Solvane::Events::Event& event) {
+            seen.push_back("listener " + event.type + " after " +
+                           std::to_string(recorder.Packets().size()));
+        });
+    tcp->AddDataPacketListener(0x1234, listener);
+    ConnectToServer(*tcp);
+    tcp->SendString(0x1234, "heard");
+    tcp->SendString(0x1235, "not heard");
+    ASSERT_TRUE(PumpUntilPacketCount(2));
+    EXPECT_EQ(seen, std::vector<std::string>{"listener 1234 after 0"});
+
+    tcp->RemoveDataPacketListener(0x1234, listener);
+    tcp->SendString(0x1234, "removed");
+    ASSERT_TRUE(PumpUntilPacketCount(3));
+    EXPECT_EQ(seen.size(), 1u);
+}
+
+}  // namespace
+}  // namespace net_connection_test

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -195,6 +197,14 @@ std::string HttpTestServer::Url(std::string_view path) const {
 void HttpTestServer::Put(const std::string& path, std::string content) {
     std::lock_guard lock(state_->mutex);
     state_->contents[path] = std::make_shared<const std::string>(std::move(content));
+}
+
+bool HttpTestServer::PutFile(const std::string& path, const std::string& filePath) {
+    std::ifstream in(filePath, std::ios::binary);
+    if (!in)
+        return false;
+    Put(path, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    return true;
 }
 
 void HttpTestServer::SetBehaviour(const std::string& path, HttpBehaviour behaviour) {

@@ -85,6 +85,8 @@ public:
 
     // GET answers the content with ranges; POST answers it whole. Unknown paths get 404.
     void Put(const std::string& path, std::string content);
+    // Serves the bytes of a file as they are now; false when it cannot be read.
+    bool PutFile(const std::string& path, const std::string& filePath);
     void SetBehaviour(const std::string& path, HttpBehaviour behaviour);
     // Lets every stalled answer go on.
     void ReleaseStalls();

@@ -219,8 +219,11 @@ TEST_F(LuaClientTest, GetPositionAnswersTheWorldPositionOrZeros) {
     StartHost();
     auto* go = engine::GameObject::Create("Thing");
     go->transform()->SetPosition({1, 2, 3});
-    Run("function Where(t) local x, y, z = Util.GetPosition(t) return x .. ',' .. y .. ',' .. z end");
-    auto where = [&](const Variant& v) { return LuaClientSLV::InvokeFunction("Where", v).AsText(); };
+    Run("function Where(t) local x, y, z = Util.GetPosition(t) return x .. ',' .. y .. ',' .. z "
+        "end");
+    auto where = [&](const Variant& v) {
+        return LuaClientSLV::InvokeFunction("Where", v).AsText();
+    };
     EXPECT_EQ(where(Variant::Handle(engine::Handle<engine::Transform>(go->transform()))), "1,2,3");
     Run("held = GameObject.Find('Thing').transform");
     engine::Object::DestroyImmediate(go);
