@@ -21,6 +21,7 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
+#include "assets/AssetConst.h"
 #include "host/core/GameConfig.h"
 
 namespace {
@@ -113,6 +114,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(playerOptions.persistentFolder, ec);
     std::filesystem::create_directories(playerOptions.temporaryFolder, ec);
 
+    // The settings component hands its asset switches over when it wakes in the first scene.
+    AssetConst::InstallLinks();
     auto player = engine::Player::Create(playerOptions);
     if (!player) {
         std::fprintf(stderr, "solvane-host: cannot load the application folder %s\n",

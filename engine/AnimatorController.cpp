@@ -22,8 +22,7 @@ void AnimatorController::CollectDependencies(std::vector<const Asset*>& out) con
             out.push_back(clip);
 }
 
-std::unique_ptr<Asset> AnimatorController::Decode(const AssetPayload& payload,
-                                                  std::string& error) {
+std::unique_ptr<Asset> AnimatorController::Decode(const AssetPayload& payload, std::string& error) {
     auto d = detail::ParseDescription(payload.bytes, error);
     if (!d)
         return nullptr;

@@ -233,9 +233,8 @@ Asset* AssetBundle::LoadEntry(Entry& entry) {
     AssetPayload payload;
     payload.name = entry.index.name;
     payload.path = entry.index.path;
-    payload.bytes = std::string_view(reinterpret_cast<const char*>(data->data()) +
-                                         entry.index.offset,
-                                     entry.index.size);
+    payload.bytes = std::string_view(
+        reinterpret_cast<const char*>(data->data()) + entry.index.offset, entry.index.size);
     payload.what = what;
     payload.bundle = this;
     std::string error;

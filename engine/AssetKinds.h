@@ -30,7 +30,7 @@ struct AssetPayload {
     std::string name;
     std::string path;
     std::string_view bytes;
-    std::string what;                    // "bundle 'ui', asset 'Login'"
+    std::string what;                     // "bundle 'ui', asset 'Login'"
     const AssetBundle* bundle = nullptr;  // none for the resource store
 };
 

@@ -41,8 +41,8 @@ public:
             return false;
         }
         if (length > cap) {
-            error = std::string("the ") + what + " is longer than " + std::to_string(cap) +
-                    " bytes";
+            error =
+                std::string("the ") + what + " is longer than " + std::to_string(cap) + " bytes";
             return false;
         }
         if (length > remaining()) {
@@ -191,11 +191,10 @@ std::optional<BundleIndex> BundleFile::Read(std::span<const std::uint8_t> bytes,
 }
 
 std::optional<Bytes> BundleFile::Write(const std::string& name, bool streamedScenes,
-                                       const std::vector<PackedAsset>& assets,
-                                       std::string& error) {
+                                       const std::vector<PackedAsset>& assets, std::string& error) {
     if (name.empty() || name.size() > kMaxNameBytes || HasNul(name)) {
-        error = "the bundle name must be 1 to " + std::to_string(kMaxNameBytes) +
-                " bytes without NUL";
+        error =
+            "the bundle name must be 1 to " + std::to_string(kMaxNameBytes) + " bytes without NUL";
         return std::nullopt;
     }
     if (assets.size() > kMaxEntries) {

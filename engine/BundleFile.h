@@ -20,8 +20,8 @@ namespace engine {
 struct BundleIndexEntry {
     std::string kind;
     std::string name;
-    std::string path;         // the source path inside the bundle's source folder; may be empty
-    std::size_t offset = 0;   // from the start of the file
+    std::string path;        // the source path inside the bundle's source folder; may be empty
+    std::size_t offset = 0;  // from the start of the file
     std::size_t size = 0;
 };
 
@@ -52,8 +52,7 @@ public:
 
     // The index of a bundle file's bytes; none with the reason in error when they are not a
     // well-formed bundle.
-    static std::optional<BundleIndex> Read(std::span<const std::uint8_t> bytes,
-                                           std::string& error);
+    static std::optional<BundleIndex> Read(std::span<const std::uint8_t> bytes, std::string& error);
 
     // The file's bytes; none with the reason when a name, kind or size is out of bounds.
     static std::optional<Bytes> Write(const std::string& name, bool streamedScenes,

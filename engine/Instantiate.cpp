@@ -169,8 +169,8 @@ GameObject* Instantiate(const Object* original, Transform* parent, bool worldPos
     return InstantiateWith(original, {parent, worldPositionStays, std::nullopt});
 }
 
-GameObject* Instantiate(const Object* original, const Vector3& position,
-                        const Quaternion& rotation, Transform* parent) {
+GameObject* Instantiate(const Object* original, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent) {
     return InstantiateWith(original, {parent, false, std::make_pair(position, rotation)});
 }
 

@@ -24,9 +24,8 @@ class Object;
 class Transform;
 
 GameObject* Instantiate(const Object* original);
-GameObject* Instantiate(const Object* original, Transform* parent,
-                        bool worldPositionStays = false);
-GameObject* Instantiate(const Object* original, const Vector3& position,
-                        const Quaternion& rotation, Transform* parent = nullptr);
+GameObject* Instantiate(const Object* original, Transform* parent, bool worldPositionStays = false);
+GameObject* Instantiate(const Object* original, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent = nullptr);
 
 }  // namespace engine

@@ -75,8 +75,8 @@ Asset* Resources::Load(std::string_view path, const std::type_info& wanted) {
     const std::size_t slash = path.rfind('/');
     const std::string directory(slash == std::string_view::npos ? "" : path.substr(0, slash));
     const std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
-    auto folderPath = directory.empty() ? std::optional<std::string>(root)
-                                        : JoinUnderRoot(root, directory);
+    auto folderPath =
+        directory.empty() ? std::optional<std::string>(root) : JoinUnderRoot(root, directory);
     std::error_code ec;
     if (!folderPath || !std::filesystem::is_directory(*folderPath, ec))
         return nullptr;

@@ -17,8 +17,7 @@ std::vector<std::shared_ptr<SceneLoadOperation>>& Waiting() {
 
 }  // namespace
 
-SceneLoadOperation::SceneLoadOperation(std::string sceneName)
-    : sceneName_(std::move(sceneName)) {}
+SceneLoadOperation::SceneLoadOperation(std::string sceneName) : sceneName_(std::move(sceneName)) {}
 
 void SceneLoadOperation::SetLoadProgress(float progress) {
     manualProgress_ = true;

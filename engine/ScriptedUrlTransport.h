@@ -4,14 +4,16 @@
 // every request it was given. Main thread only.
 //
 //   auto net = std::make_shared<engine::ScriptedUrlTransport>();
-//   net->Answer("https://cdn/v.txt", {.status = 200, .body = "7"});
-//   net->Answer("https://cdn/slow", {.delayFrames = 3});
+//   engine::ScriptedAnswer answer;
+//   answer.body = "7";
+//   answer.delayFrames = 3;
+//   net->Answer("https://cdn/v.txt", answer);
 //   engine::UrlRequest::SetTransport(net);
 
 #include <cstddef>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 

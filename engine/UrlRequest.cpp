@@ -112,8 +112,7 @@ std::shared_ptr<UrlRequest> UrlRequest::Post(std::string url, const UrlForm& for
     return Started(std::make_shared<UrlRequest>(std::move(url), std::move(transfer), false));
 }
 
-std::shared_ptr<UrlRequest> UrlRequest::Post(std::string url, Bytes body,
-                                             std::string contentType) {
+std::shared_ptr<UrlRequest> UrlRequest::Post(std::string url, Bytes body, std::string contentType) {
     UrlTransferRequest transfer{"POST", url, std::move(body), std::move(contentType)};
     return Started(std::make_shared<UrlRequest>(std::move(url), std::move(transfer), false));
 }

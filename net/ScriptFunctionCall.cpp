@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 
+#include "host/script/LuaClientSLV.h"
 #include "net/TcpGameClient.h"
 
 namespace Solvane::Net {
@@ -36,7 +37,11 @@ void ScriptFunctionCall::Call(const std::string& funcName, std::vector<luabind::
     }
     if (caller) {
         caller(funcName, std::move(args));
+        return;
     }
+    args.resize(9);  // CallLuaFunction's nine arguments; missing ones arrive as nil
+    LuaClientSLV::CallLuaFunction(funcName, args[0], args[1], args[2], args[3], args[4], args[5],
+                                  args[6], args[7], args[8]);
 }
 
 void ScriptFunctionCall::Forward(TcpGameClient& tcp, std::string dataInFunction,

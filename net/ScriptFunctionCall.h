@@ -1,7 +1,7 @@
 #pragma once
 // Calls of global script functions by dotted name, as the game connections' owners make
-// them. The Lua host installs the real call (its CallLuaFunction); until then, and after
-// Install with none, a call does nothing. Main thread.
+// them. They go to the Lua host (LuaClientSLV::CallLuaFunction, which does nothing without a
+// running host) unless a caller is installed in its place, as tests do. Main thread.
 
 #include <functional>
 #include <string>
@@ -25,6 +25,7 @@ public:
     static constexpr std::string_view SCENE_DATA_IN = "SocketClientLua.SceneDataIn";
     static constexpr std::string_view SCENE_NET_STATUS = "SocketClientLua.SceneNetStatuHandler";
 
+    // Replaces the Lua host as the target of calls; none puts the Lua host back.
     static void Install(Caller caller);
     static void Call(const std::string& funcName, std::vector<luabind::Variant> args);
 

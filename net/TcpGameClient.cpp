@@ -74,7 +74,13 @@ TcpGameClient::TcpGameClient() : _life(std::make_shared<CoolDownLife>()) {
 }
 
 TcpGameClient::~TcpGameClient() {
-    runing = false;
+    _Shutdown();
+}
+
+void TcpGameClient::_Shutdown() {
+    if (!runing.exchange(false)) {
+        return;  // a subclass's destructor has done it
+    }
     _life->End();
     Clear();
     std::shared_ptr<HeartbeatRun> beatRun;
@@ -104,6 +110,10 @@ void TcpGameClient::InitEvent() {
 
 TcpSceneGameClient::TcpSceneGameClient() {
     InitEvent();  // the base constructor took the game connection's names
+}
+
+TcpSceneGameClient::~TcpSceneGameClient() {
+    _Shutdown();  // the threads end before this object's type changes back to the base's
 }
 
 void TcpSceneGameClient::InitEvent() {

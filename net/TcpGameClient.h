@@ -137,6 +137,10 @@ public:
     std::atomic<std::int64_t> lastHeartBeatTime{0};
 
 protected:
+    // Ends every thread of the connection and clears it; the destructors call it (a
+    // subclass's destructor first, so no thread runs while the object is torn down).
+    void _Shutdown();
+
     std::string envMsgSuc;
     std::string envMsgRecSuc;
     std::string envMsgFail;
@@ -209,6 +213,7 @@ private:
 class TcpSceneGameClient : public TcpGameClient {
 public:
     TcpSceneGameClient();
+    ~TcpSceneGameClient() override;
     void InitEvent() override;
 };
 

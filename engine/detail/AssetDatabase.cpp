@@ -38,8 +38,7 @@ void CollectUsedByScenes(std::vector<const Asset*>& out) {
         for (std::size_t i = 0; i < t->childCount(); ++i)
             visit(*t->GetChild(i)->gameObject());
     };
-    std::vector<Handle<GameObject>> roots(World::Get().roots().begin(),
-                                          World::Get().roots().end());
+    std::vector<Handle<GameObject>> roots(World::Get().roots().begin(), World::Get().roots().end());
     for (auto& root : roots)
         if (GameObject* go = root.get())
             visit(*go);

@@ -53,8 +53,8 @@ bool OptionalInt(const Json& d, const char* key, int& out, int min, int max, std
         return true;
     if (!it->is_number_integer() || it->get<std::int64_t>() < min ||
         it->get<std::int64_t>() > max) {
-        error = std::string("\"") + key + "\" must be a whole number from " +
-                std::to_string(min) + " to " + std::to_string(max);
+        error = std::string("\"") + key + "\" must be a whole number from " + std::to_string(min) +
+                " to " + std::to_string(max);
         return false;
     }
     out = static_cast<int>(it->get<std::int64_t>());

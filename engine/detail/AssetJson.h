@@ -13,8 +13,7 @@ namespace engine::detail {
 // One JSON object, no larger than the object-tree cap.
 std::optional<Json> ParseDescription(std::string_view bytes, std::string& error);
 
-bool OptionalText(const Json& description, const char* key, std::string& out,
-                  std::string& error);
+bool OptionalText(const Json& description, const char* key, std::string& out, std::string& error);
 bool OptionalBool(const Json& description, const char* key, bool& out, std::string& error);
 bool OptionalInt(const Json& description, const char* key, int& out, int min, int max,
                  std::string& error);

@@ -91,8 +91,8 @@ void CurlTransport::Run(std::stop_token stop) {
         result.status = static_cast<int>(status);
         result.body = std::move(a.body);
         if (a.tooLarge)
-            result.error = "the response is larger than " + std::to_string(kMaxBodyBytes) +
-                           " bytes";
+            result.error =
+                "the response is larger than " + std::to_string(kMaxBodyBytes) + " bytes";
         else if (code != CURLE_OK)
             result.error = a.errorText[0] ? a.errorText : curl_easy_strerror(code);
         a.transfer->Finish(std::move(result));

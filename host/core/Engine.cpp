@@ -10,6 +10,7 @@
 #include "luabind/DebugLog.h"
 #include "host/core/TickManager.h"
 #include "sdk/CrashReportAgent.h"
+#include "toolkit/UICamera.h"
 
 namespace {
 
@@ -119,8 +120,7 @@ void Engine::ClearGame(int phase) {
 }
 
 void Engine::ClearInputCallbacks() {
-    if (auto& clear = Core::HostLinks::Get().clearInputCallbacks)
-        clear();
+    toolkit::UICamera::ClearInputCallbacks();
 }
 
 void Engine::Update() {

@@ -1,6 +1,6 @@
 #pragma once
 // The host component reaches parts that are built on top of it (sound channels, the
-// start-up front end, the connection facade, the interface toolkit, the log panel) through
+// start-up front end, the connection facade, the log panel) through
 // these slots. Each part fills its slot when it is set up; an empty slot does nothing.
 
 #include <functional>
@@ -47,8 +47,6 @@ struct HostLinks {
     std::function<void()> closeFrontEndDialogs;
     // Clears the scripts' connection facade (both game connections) when it exists.
     std::function<void()> clearConnectionFacade;
-    // Sets the interface toolkit's 17 static input callbacks to none.
-    std::function<void()> clearInputCallbacks;
     // Creates the log panel under the interface layer; answers whether one is open.
     std::function<bool()> openLogPanel;
     // Whether the remembered log panel is still open.

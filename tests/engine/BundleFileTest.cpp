@@ -10,8 +10,8 @@
 namespace engine_testing {
 namespace {
 
-using engine::Bytes;
 using engine::BundleFile;
+using engine::Bytes;
 
 // A bundle file spelled out field by field, so a test can make any field lie.
 struct RawBundle {
@@ -103,7 +103,12 @@ TEST(BundleFileTest, TheWriterRefusesNamesAndKindsTheReaderWouldRefuse) {
 
 TEST(BundleFileTest, EveryTruncationOfAValidFileIsRefused) {
     RawBundle raw;
-    raw.entries.push_back({"texture", "icon", "icon.png", 5, 0});
+    RawBundle::Entry icon;
+    icon.kind = "texture";
+    icon.name = "icon";
+    icon.offset = 5;
+    icon.size = 0;
+    raw.entries.push_back(icon);
     Bytes full = raw.Encode();
     std::string error;
     ASSERT_TRUE(BundleFile::Read(full, error)) << error;
@@ -148,17 +153,15 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"unknown flags", [](RawBundle& b) { b.flags = 6; }, "unknown flags"},
         HostileCase{"name length past the end", [](RawBundle& b) { b.nameLength = 900; },
                     "past the end"},
-        HostileCase{"huge name length", [](RawBundle& b) { b.nameLength = kMax32; },
-                    "longer than"},
+        HostileCase{"huge name length", [](RawBundle& b) { b.nameLength = kMax32; }, "longer than"},
         HostileCase{"empty name", [](RawBundle& b) { b.name.clear(); }, "name is empty"},
-        HostileCase{"huge entry count", [](RawBundle& b) { b.count = kMax32; },
-                    "does not fit"},
+        HostileCase{"huge entry count", [](RawBundle& b) { b.count = kMax32; }, "does not fit"},
         HostileCase{"count larger than the index", [](RawBundle& b) { b.count = 40; },
                     "does not fit"},
-        HostileCase{"huge kind length",
-                    [](RawBundle& b) { b.entries[0].kindLength = kMax32 - 3; }, "longer than"},
-        HostileCase{"kind with other characters",
-                    [](RawBundle& b) { b.entries[0].kind = "te/xt"; }, "letters and digits"},
+        HostileCase{"huge kind length", [](RawBundle& b) { b.entries[0].kindLength = kMax32 - 3; },
+                    "longer than"},
+        HostileCase{"kind with other characters", [](RawBundle& b) { b.entries[0].kind = "te/xt"; },
+                    "letters and digits"},
         HostileCase{"payload past the area", [](RawBundle& b) { b.entries[0].size = 6; },
                     "outside the payload area"},
         HostileCase{"offset past the area", [](RawBundle& b) { b.entries[0].offset = 99; },

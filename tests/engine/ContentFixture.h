@@ -45,6 +45,25 @@ struct Tuning {
     engine::Handle<engine::Texture> icon;
 };
 
+// The signature and header chunk of a PNG image of that size, then an end chunk.
+inline std::string Png(int width, int height) {
+    std::string png = "\x89PNG\r\n\x1a\n";
+    auto be32 = [&png](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            png.push_back(static_cast<char>((v >> shift) & 0xFF));
+    };
+    be32(13);
+    png += "IHDR";
+    be32(static_cast<std::uint32_t>(width));
+    be32(static_cast<std::uint32_t>(height));
+    png += std::string("\x08\x06\x00\x00\x00", 5);
+    be32(0);  // CRC: not checked by the reader
+    be32(0);
+    png += "IEND";
+    be32(0);
+    return png;
+}
+
 class ContentFixture : public EngineFixture {
 protected:
     void SetUp() override {
@@ -69,7 +88,8 @@ protected:
         return output.string();
     }
 
-    std::shared_ptr<engine::AssetBundle> PackAndOpen(const std::string& folder, const Files& files) {
+    std::shared_ptr<engine::AssetBundle> PackAndOpen(const std::string& folder,
+                                                     const Files& files) {
         auto bundle = engine::AssetBundle::LoadFromFile(Pack(folder, files, folder + ".bundle"));
         EXPECT_TRUE(bundle) << "the packed bundle did not open";
         return bundle;
@@ -78,25 +98,6 @@ protected:
     engine::Bytes ReadBytes(const std::string& path) {
         std::string text = dir.Read(std::filesystem::relative(path, dir.path()).string());
         return engine::Bytes(text.begin(), text.end());
-    }
-
-    // The signature and header chunk of a PNG image of that size, then an end chunk.
-    static std::string Png(int width, int height) {
-        std::string png = "\x89PNG\r\n\x1a\n";
-        auto be32 = [&png](std::uint32_t v) {
-            for (int shift = 24; shift >= 0; shift -= 8)
-                png.push_back(static_cast<char>((v >> shift) & 0xFF));
-        };
-        be32(13);
-        png += "IHDR";
-        be32(static_cast<std::uint32_t>(width));
-        be32(static_cast<std::uint32_t>(height));
-        png += std::string("\x08\x06\x00\x00\x00", 5);
-        be32(0);  // CRC: not checked by the reader
-        be32(0);
-        png += "IEND";
-        be32(0);
-        return png;
     }
 
     static std::size_t Errors(std::string_view fragment) {

@@ -45,7 +45,8 @@ TEST_F(PackerTest, EveryKindOfSourceRoundTripsIntoItsAsset) {
     auto* script = bundle->LoadAsset<TextAsset>("main");
     ASSERT_TRUE(script);
     EXPECT_EQ(script->text(), "print('hi')");
-    EXPECT_EQ(bundle->LoadAsset<TextAsset>("lua/main.lua"), script) << "the source path names it too";
+    EXPECT_EQ(bundle->LoadAsset<TextAsset>("lua/main.lua"), script)
+        << "the source path names it too";
     ASSERT_TRUE(bundle->LoadAsset<TextAsset>("config"));
     EXPECT_EQ(bundle->LoadAsset<TextAsset>("config")->text(), R"({"not": "a description"})");
 
@@ -91,10 +92,9 @@ TEST_F(PackerTest, EveryKindOfSourceRoundTripsIntoItsAsset) {
 }
 
 TEST_F(PackerTest, HiddenFilesAreSkippedTheDefaultNameIsTheFolderAndTwinNamesWarn) {
-    auto folder = Sources("plain", {{".hidden.txt", "x"},
-                                    {".git/config", "x"},
-                                    {"a/main.lua", "a"},
-                                    {"b/main.lua", "b"}});
+    auto folder = Sources(
+        "plain",
+        {{".hidden.txt", "x"}, {".git/config", "x"}, {"a/main.lua", "a"}, {"b/main.lua", "b"}});
     Solvane::Pack::PackReport report;
     auto sources = Solvane::Pack::ReadBundleSources(folder, report);
     ASSERT_TRUE(sources);
@@ -136,8 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultySource{"template_with_two_roots",
                      {{"t.template.json", R"({"objects": [{}, {}]})"}},
                      "t.template.json"},
-        FaultySource{"record_without_class", {{"r.record.json", R"({"fields": {}})"}},
-                     "r.record.json"},
+        FaultySource{
+            "record_without_class", {{"r.record.json", R"({"fields": {}})"}}, "r.record.json"},
         FaultySource{"scene_outside_a_streamed_bundle",
                      {{"Level.scene.json", R"({"objects": []})"}},
                      "Level.scene.json"},

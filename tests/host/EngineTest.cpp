@@ -8,6 +8,7 @@
 #include "engine/ComponentRegistry.h"
 #include "host/core/Tick.h"
 #include "sdk/CrashReportAgent.h"
+#include "toolkit/UICamera.h"
 #include "tests/host/PlayerFixture.h"
 
 namespace {
@@ -115,14 +116,14 @@ TEST_F(EngineTest, InitGameWithALiveLuaHostMakesNoSecond) {
 }
 
 TEST_F(EngineTest, ClearGameWithZeroLeavesNoLuaHostUntilTheNextStartUp) {
-    bool dialogsClosed = false, inputCleared = false;
+    bool dialogsClosed = false;
     Core::HostLinks::Get().closeFrontEndDialogs = [&] { dialogsClosed = true; };
-    Core::HostLinks::Get().clearInputCallbacks = [&] { inputCleared = true; };
+    toolkit::UICamera::onClick = [](engine::GameObject*) {};
     host->StartUp();
     host->ClearGame(0);
     EXPECT_EQ(g_luaHost.destroyed, 1);
     EXPECT_TRUE(dialogsClosed);
-    EXPECT_TRUE(inputCleared);
+    EXPECT_FALSE(toolkit::UICamera::onClick) << "the toolkit's input callbacks are dropped";
     Frame();
     Frame();
     EXPECT_EQ(g_luaHost.woken, 1);

@@ -88,3 +88,25 @@ TEST_F(ScriptFunctionCallTest, CallsWithoutAnInstalledCallerDoNothing) {
 
 }  // namespace
 }  // namespace net_connection_test
+
+#include "tests/host/script/LuaHostFixture.h"
+
+namespace {
+
+using ScriptFunctionCallLuaTest = LuaHostTest;
+
+TEST_F(ScriptFunctionCallLuaTest, WithoutAnInstalledCallerCallsReachTheLuaHostsFunctions) {
+    Solvane::Net::ScriptFunctionCall::Install(nullptr);
+    // Without a running host the call is ignored.
+    Solvane::Net::ScriptFunctionCall::Call("SocketClientLua.DataIn", {luabind::Variant(1)});
+    QuietEntry(R"(
+        SocketClientLua = {}
+        function SocketClientLua.DataIn(cmd, body) got = cmd .. ":" .. tostring(body) end
+    )");
+    StartHost();
+    Solvane::Net::ScriptFunctionCall::Call(
+        "SocketClientLua.DataIn", {luabind::Variant(5), luabind::Variant(luabind::Bytes{'a', 'b'})});
+    EXPECT_EQ(Global<std::string>("got"), "5:ab");
+}
+
+}  // namespace

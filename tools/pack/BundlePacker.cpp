@@ -22,7 +22,7 @@ constexpr std::size_t kMaxSourceBytes = std::size_t(256) << 20;
 constexpr const char* kSettingsFile = "bundle.json";
 
 constexpr const char* kDescribedKinds[] = {
-    "template",      "scene",  "material", "shader", "audioClip", "animationClip",
+    "template",           "scene",  "material", "shader", "audioClip", "animationClip",
     "animatorController", "record", "font",     "atlas",
 };
 
@@ -64,8 +64,8 @@ bool ReadSettings(const fs::path& folder, BundleSources& sources, PackReport& re
                                     "\" must be a non-empty text / true or false");
             ok = false;
         } else {
-            report.warnings.push_back(std::string(kSettingsFile) + ": unknown member '" +
-                                      it.key() + "' ignored");
+            report.warnings.push_back(std::string(kSettingsFile) + ": unknown member '" + it.key() +
+                                      "' ignored");
         }
     }
     return ok;
@@ -140,8 +140,8 @@ std::optional<BundleSources> ReadBundleSources(const fs::path& folder, PackRepor
         engine::SourceKind source =
             engine::ClassifySourceFile(relative.filename().string(), &DescribedKind);
         std::string error;
-        auto bytes = engine::detail::ReadWholeFile((folder / relative).string(), kMaxSourceBytes,
-                                                   error);
+        auto bytes =
+            engine::detail::ReadWholeFile((folder / relative).string(), kMaxSourceBytes, error);
         if (!bytes) {
             report.errors.push_back(path + ": " + error);
             continue;
@@ -161,9 +161,8 @@ std::optional<BundleSources> ReadBundleSources(const fs::path& folder, PackRepor
         }
         auto key = std::make_pair(source.kind, engine::detail::ToLowerAscii(source.name));
         if (auto it = seen.find(key); it != seen.end())
-            report.warnings.push_back(path + ": another " + source.kind + " named '" +
-                                      source.name + "' is " + it->second +
-                                      "; loads by name find the first");
+            report.warnings.push_back(path + ": another " + source.kind + " named '" + source.name +
+                                      "' is " + it->second + "; loads by name find the first");
         else
             seen.emplace(key, path);
         sources.assets.push_back({source.kind, source.name, path, std::move(*bytes)});
