@@ -251,6 +251,13 @@ Asset* AssetBundle::LoadEntry(Entry& entry) {
     return asset;
 }
 
+const AssetKindInfo* AssetBundle::KindOf(Entry& entry) {
+    // Kinds defined after the bundle was opened are found on first use.
+    if (!entry.kind)
+        entry.kind = AssetKinds::Find(entry.index.kind);
+    return entry.kind;
+}
+
 Asset* AssetBundle::LoadAsset(std::string_view name, std::type_index type) {
     detail::CheckMainThread("AssetBundle::LoadAsset");
     if (!loaded_) {
@@ -261,7 +268,7 @@ Asset* AssetBundle::LoadAsset(std::string_view name, std::type_index type) {
     if (streamed_)
         return nullptr;
     for (auto& entry : entries_)
-        if (entry.kind && entry.kind->IsA(type) && Matches(entry, name))
+        if (Matches(entry, name) && KindOf(entry) && entry.kind->IsA(type))
             return LoadEntry(entry);
     return nullptr;
 }
@@ -275,9 +282,9 @@ std::vector<Asset*> AssetBundle::LoadAllAssets(std::type_index type) {
     }
     if (streamed_)
         return out;
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].kind && entries_[i].kind->IsA(type))
-            if (Asset* asset = LoadEntry(entries_[i]))
+    for (auto& entry : entries_)
+        if (KindOf(entry) && entry.kind->IsA(type))
+            if (Asset* asset = LoadEntry(entry))
                 out.push_back(asset);
     return out;
 }

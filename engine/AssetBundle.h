@@ -150,6 +150,7 @@ private:
     };
     AssetBundle() = default;
     bool Matches(const Entry& entry, std::string_view name) const;
+    static const AssetKindInfo* KindOf(Entry& entry);
     Asset* LoadEntry(Entry& entry);
 
     std::string name_;

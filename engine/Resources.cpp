@@ -12,6 +12,7 @@
 #include "engine/ObjectTemplate.h"
 #include "engine/PathJoin.h"
 #include "engine/detail/AssetDatabase.h"
+#include "engine/detail/AssetResolution.h"
 #include "engine/detail/ContentReset.h"
 #include "engine/detail/FileRead.h"
 #include "engine/detail/World.h"
@@ -138,6 +139,10 @@ SweepReport Resources::UnloadUnusedAssets() {
 
 int Resources::sweepCount() {
     return detail::AssetDatabase::Get().sweepCount();
+}
+
+void Resources::InstallAssetResolver() {
+    detail::EnsureAssetResolverInstalled();
 }
 
 void detail::ResetResourceStore() {

@@ -72,6 +72,12 @@ public:
 
     // <application folder>/Resources, or empty before the application is configured.
     static std::string folder();
+
+    // Installs the engine's resolver for asset references in scene and template data
+    // (docs/formats.md, "Asset references") unless another is installed. The engine does this
+    // itself when it first makes an asset or opens a bundle; an application whose first scene
+    // refers to assets before that calls it at start-up.
+    static void InstallAssetResolver();
 };
 
 }  // namespace engine

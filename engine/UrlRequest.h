@@ -83,6 +83,7 @@ public:
     static std::size_t startedCount();
     static std::size_t inFlightCount();
 
+    // Use the factories above: they also hand the request to the frame pump.
     UrlRequest(std::string url, UrlTransferRequest transfer, bool bundle);
     ~UrlRequest() override;
 

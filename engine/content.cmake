@@ -21,6 +21,7 @@ target_sources(engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SceneLoadOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScriptedUrlTransport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Shader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StaticBatching.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextAsset.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Texture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UrlRequest.cpp

@@ -51,6 +51,21 @@ Object* InstalledResolver(const Json& reference, const std::type_info& wanted) {
     return ResolveAssetReference(reference, wanted, nullptr);
 }
 
+// What identifies a reference: its text members only, so that other members (whatever they
+// hold) never make the key large or deep.
+std::string ReferenceKey(const Json& reference) {
+    std::string key;
+    for (const char* member : {"asset", "bundle", "resource"}) {
+        auto it = reference.find(member);
+        key += member;
+        key.push_back('=');
+        if (it != reference.end() && it->is_string())
+            key += it->get<std::string>();
+        key.push_back('\0');
+    }
+    return key;
+}
+
 }  // namespace
 
 bool IsAssetReference(const Json& value) {
@@ -106,10 +121,9 @@ void ResolvedReferences::Visit(const Json& data, const AssetBundle* home, int de
             Visit(it.value(), home, depth + 1);
         return;
     }
-    std::string key = data.dump();
-    for (const auto& entry : entries_)
-        if (entry.first == key)
-            return;
+    std::string key = ReferenceKey(data);
+    if (entries_.count(key))
+        return;
     std::vector<Handle<Asset>> found;
     if (data.contains("resource")) {
         if (Asset* asset = Resources::Load(data.at("resource").get<std::string>()))
@@ -135,20 +149,18 @@ void ResolvedReferences::Visit(const Json& data, const AssetBundle* home, int de
             }
         }
     }
-    entries_.emplace_back(std::move(key), std::move(found));
+    entries_.emplace(std::move(key), std::move(found));
 }
 
 Asset* ResolvedReferences::Find(const Json& reference, const std::type_info& wanted) const {
     if (entries_.empty() || !IsAssetReference(reference))
         return nullptr;
-    const std::string key = reference.dump();
-    for (const auto& [k, assets] : entries_) {
-        if (k != key)
-            continue;
-        for (const auto& handle : assets)
-            if (Asset* asset = handle.get(); asset && asset->kind() && asset->kind()->IsA(wanted))
-                return asset;
-    }
+    auto it = entries_.find(ReferenceKey(reference));
+    if (it == entries_.end())
+        return nullptr;
+    for (const auto& handle : it->second)
+        if (Asset* asset = handle.get(); asset && asset->kind() && asset->kind()->IsA(wanted))
+            return asset;
     return nullptr;
 }
 

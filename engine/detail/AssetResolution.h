@@ -9,9 +9,9 @@
 // The engine installs the resolver when it first makes an asset; references resolved when an
 // asset was decoded (a template's, a record's) are asked first while that asset is in use.
 
+#include <map>
 #include <string>
 #include <typeinfo>
-#include <utility>
 #include <vector>
 
 #include "engine/Asset.h"
@@ -46,7 +46,7 @@ public:
 
 private:
     void Visit(const Json& data, const AssetBundle* home, int depth);
-    std::vector<std::pair<std::string, std::vector<Handle<Asset>>>> entries_;
+    std::map<std::string, std::vector<Handle<Asset>>> entries_;
 };
 
 // While alive, the installed resolver asks these references first (innermost scope first).

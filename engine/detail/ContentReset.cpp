@@ -3,6 +3,7 @@
 #include "engine/AssetBundle.h"
 #include "engine/AssetLoadOperation.h"
 #include "engine/GC.h"
+#include "engine/StaticBatching.h"
 #include "engine/detail/AssetDatabase.h"
 #include "engine/detail/SceneLoading.h"
 
@@ -16,6 +17,7 @@ void ResetContent() {
     ResetResourceStore();
     AssetDatabase::Get().Reset();
     GC::ResetCount();
+    StaticBatchingUtility::ClearRecord();
     AssetLoadOperation::SetFramesToComplete(1);
 }
 

@@ -4,7 +4,7 @@
 namespace engine::detail {
 
 // Between players: URL requests aborted, scene loads dropped, every bundle unloaded with its
-// assets, every asset unloaded, caches, counters and test settings back to their defaults.
+// assets, every asset unloaded, caches, counters, records and test settings back to their defaults.
 void ResetContent();
 // At quit: URL requests still in flight are aborted.
 void AbortContentTransfers();

@@ -7,6 +7,7 @@
 #include "engine/AnimatorController.h"
 #include "engine/AudioClip.h"
 #include "engine/RecordAsset.h"
+#include "engine/Resources.h"
 #include "engine/Shader.h"
 #include "engine/TextAsset.h"
 #include "tests/engine/ContentFixture.h"
@@ -104,6 +105,39 @@ TEST_F(PackerTest, HiddenFilesAreSkippedTheDefaultNameIsTheFolderAndTwinNamesWar
     EXPECT_EQ(sources->assets[1].path, "b/main.lua");
     ASSERT_EQ(report.warnings.size(), 1u);
     EXPECT_NE(report.warnings[0].find("b/main.lua"), std::string::npos);
+}
+
+// A kind an upper layer adds, as the toolkit adds fonts.
+class TestFont final : public Asset {
+public:
+    using BaseAsset = Asset;
+    TestFont(std::string name, int size) : Asset(std::move(name)), size(size) {}
+    int size;
+};
+
+std::unique_ptr<Asset> DecodeTestFont(const AssetPayload& payload, std::string& error) {
+    Json d = Json::parse(payload.bytes, nullptr, false);
+    if (!d.is_object() || !d.value("size", Json()).is_number_integer()) {
+        error = "a font needs a whole \"size\"";
+        return nullptr;
+    }
+    return std::make_unique<TestFont>(payload.name, d["size"].get<int>());
+}
+
+TEST_F(PackerTest, KindsDefinedByUpperLayersLoadFromBundlesAndTheResourceStore) {
+    ASSERT_TRUE(AssetKinds::Define<TestFont>("font", &DecodeTestFont));
+    dir.Write("app/Resources/Fonts/Body.font.json", R"({"size": 12})");
+    auto bundle = PackAndOpen("fonts", {{"Title.font.json", R"({"size": 24})"},
+                                        {"Broken.font.json", R"({"size": "big"})"}});
+    auto* title = bundle->LoadAsset<TestFont>("title");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->size, 24);
+    EXPECT_EQ(title->kindName(), "font");
+    EXPECT_TRUE(title->IsKind("FONT"));
+    EXPECT_EQ(bundle->LoadAsset<TestFont>("Broken"), nullptr);
+    EXPECT_EQ(Errors("a font needs a whole"), 1u);
+    ASSERT_TRUE(Resources::Load<TestFont>("Fonts/Body"));
+    EXPECT_EQ(Resources::Load<TestFont>("Fonts/Body")->size, 12);
 }
 
 struct FaultySource {

@@ -6,6 +6,7 @@
 #include "engine/Resources.h"
 #include "engine/SceneLoadOperation.h"
 #include "engine/SceneManager.h"
+#include "engine/StaticBatching.h"
 #include "tests/engine/ContentFixture.h"
 
 namespace engine_testing {
@@ -60,6 +61,10 @@ TEST_F(StreamedSceneTest, SceneReferencesComeFromTheBundlesLoadedAtSceneLoadGrou
     EXPECT_EQ(holder->material->renderQueue(), 2450) << "the group bundle, not the older one";
     EXPECT_EQ(holder->material.get(), group_->LoadAsset<Material>("Ground"));
     ASSERT_TRUE(holder->texture);
+
+    StaticBatchingUtility::Combine(GameObject::Find("Scene"));
+    ASSERT_EQ(StaticBatchingUtility::combined().size(), 1u);
+    EXPECT_EQ(StaticBatchingUtility::combined()[0].name, "Scene");
 
     // The level switch unloads its bundles bundle-only; the scene keeps what it uses.
     group_->Unload(false);

@@ -3,6 +3,7 @@
 
 #include "engine/GC.h"
 #include "engine/Resources.h"
+#include "engine/SceneManager.h"
 #include "engine/Shader.h"
 #include "engine/TextAsset.h"
 #include "tests/engine/ContentFixture.h"
@@ -118,6 +119,16 @@ TEST_F(ResourcesTest, LoadsByPathAndKindAnsweringTheSameAssetWhileItLives) {
 
     EXPECT_EQ(Resources::Load("../settings"), nullptr);
     EXPECT_EQ(Errors("not a plain relative path"), 1u);
+}
+
+TEST_F(ResourcesTest, SceneDataReachesTheStoreThroughTheInstalledResolver) {
+    WriteScene("Lobby", R"({"objects": [{"name": "Sky", "components": [
+        {"type": "Tests.Holder", "fields": {"texture": {"resource": "Icons/star"}}}]}]})");
+    Resources::InstallAssetResolver();
+    ASSERT_TRUE(SceneManager::LoadScene("Lobby"));
+    auto* holder = GameObject::Find("Sky")->GetComponent<Holder>();
+    ASSERT_TRUE(holder->texture);
+    EXPECT_EQ(holder->texture.get(), Resources::Load<Texture>("Icons/star"));
 }
 
 TEST_F(ResourcesTest, AsynchronousLoadsCompleteAtTheNextFrameStartHoldingTheAsset) {

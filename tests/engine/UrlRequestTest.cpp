@@ -122,8 +122,7 @@ TEST_F(UrlRequestTest, RedirectsAreFollowedOnlyToHttpAndHttps) {
     EXPECT_NE(ftp->error().find("not supported"), std::string::npos) << ftp->error();
 }
 
-TEST_F(UrlRequestTest, HttpsCertificatesAreChecked) {
-    // A plain-http server spoken to over TLS fails the handshake; nothing falls back to http.
+TEST_F(UrlRequestTest, HttpsToAPlainHttpServerFailsInsteadOfFallingBack) {
     server.Put("/x", "x");
     auto request = UrlRequest::Get("https://127.0.0.1:" + std::to_string(server.port()) + "/x");
     ASSERT_TRUE(StepUntilDone(request));

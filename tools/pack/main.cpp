@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "tools/pack/BundleCommand.h"
+#include "tools/pack/UpkCommand.h"
+#include "tools/pack/VersionCommand.h"
 
 namespace {
 
@@ -12,6 +14,8 @@ using Solvane::Pack::Subcommand;
 
 constexpr Subcommand kSubcommands[] = {
     Solvane::Pack::kBundleCommand,
+    Solvane::Pack::kUpkCommand,
+    Solvane::Pack::kVersionCommand,
 };
 
 int Usage(std::ostream& err) {

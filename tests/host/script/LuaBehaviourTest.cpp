@@ -5,6 +5,12 @@
 #include "engine/BoxCollider.h"
 #include "host/script/LuaPanel.h"
 #include "host/script/LuaUIEventListener.h"
+#include "engine/Application.h"
+#include "toolkit/UISprite.h"
+#include "toolkit/UIRoot.h"
+#include "toolkit/UIPanel.h"
+#include "toolkit/UICamera.h"
+#include "engine/Camera.h"
 #include "luabind/EngineTypes.h"
 #include "tests/host/script/LuaHostFixture.h"
 
@@ -213,6 +219,38 @@ TEST_F(LuaUIEventListenerTest, WithTheColliderOffOnlyDragStartDragAndDragEndPass
     button->AddComponent<engine::BoxCollider>();
     Send("OnClick");
     EXPECT_EQ(Printed(), (Strings{"@OnClick true nil nil"}));
+}
+
+
+TEST_F(LuaUIEventListenerTest, ATapThroughTheEventCameraReachesTheScripts) {
+    // A 2D event camera under an interface root, receiving layer 8; the button sits in the
+    // middle of the 1280 x 720 screen.
+    constexpr int kLayer = 8;
+    engine::Screen::SetSize(1280, 720);
+    auto* root = engine::GameObject::Create("UIRoot")->AddComponent<toolkit::UIRoot>();
+    auto* camObject = engine::GameObject::Create("Camera", root->transform());
+    camObject->SetLayer(kLayer);
+    auto* camera = camObject->AddComponent<engine::Camera>();
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(1);
+    camera->SetNearClipPlane(-10);
+    camera->SetFarClipPlane(10);
+    camera->SetCullingMask(1 << kLayer);
+    camObject->AddComponent<toolkit::UICamera>()->SetEventReceiverMask(1 << kLayer);
+    auto* panel = engine::GameObject::Create("Panel", root->transform());
+    panel->SetLayer(kLayer);
+    panel->AddComponent<toolkit::UIPanel>();
+    button->transform()->SetParent(panel->transform(), false);
+    button->SetLayer(kLayer);
+    button->AddComponent<toolkit::UISprite>()->SetDimensions(100, 40);
+    collider->SetSize({100, 40, 0});
+    Frame();
+    engine::Log::ClearCapture();
+
+    toolkit::UICamera::Tap(0, {640, 360});
+    EXPECT_EQ(Printed(), (Strings{"@OnPress true true nil", "@OnSelect true true nil",
+                                  "@OnPress true false nil", "@OnClick true nil nil"}));
+    toolkit::UICamera::ResetInputState();
 }
 
 }  // namespace
