@@ -18,10 +18,11 @@
 #include <string_view>
 #include <thread>
 
+#include "assets/AssetConst.h"
+#include "delivery/VersionMgr.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
-#include "assets/AssetConst.h"
 #include "host/core/GameConfig.h"
 
 namespace {
@@ -114,8 +115,10 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(playerOptions.persistentFolder, ec);
     std::filesystem::create_directories(playerOptions.temporaryFolder, ec);
 
-    // The settings component hands its asset switches over when it wakes in the first scene.
+    // The settings component hands its asset switches and the edition's URLs over when it
+    // wakes in the first scene.
     AssetConst::InstallLinks();
+    Core::VersionMgr::InstallLinks();
     auto player = engine::Player::Create(playerOptions);
     if (!player) {
         std::fprintf(stderr, "solvane-host: cannot load the application folder %s\n",

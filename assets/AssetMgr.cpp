@@ -189,9 +189,9 @@ AssetMgr::LoadResult AssetMgr::Load(std::string_view rawPath, const std::type_in
             if (IsOfKind(*obj, kind))
                 hit.asset = obj;
             else
-                luabind::DebugLog::Error(Logger::FormatWith(
-                    "getAsset wrong kind:path={0},asset={1},resType={2}", path, obj->kindName(),
-                    KindNameOf(kind)));
+                luabind::DebugLog::Error(
+                    Logger::FormatWith("getAsset wrong kind:path={0},asset={1},resType={2}", path,
+                                       obj->kindName(), KindNameOf(kind)));
             return hit;
         }
         // An entry without its main asset: its own bundle serves while loaded (a second open
@@ -228,8 +228,9 @@ AssetMgr::LoadResult AssetMgr::Load(std::string_view rawPath, const std::type_in
             _RememberMissing(path);
         return {};
     }
-    engine::Asset* asset =
-        opened.bundle->isStreamedSceneAssetBundle() ? nullptr : opened.bundle->LoadAsset(name, kind);
+    engine::Asset* asset = opened.bundle->isStreamedSceneAssetBundle()
+                               ? nullptr
+                               : opened.bundle->LoadAsset(name, kind);
     engine::AssetBundle* bundle = opened.bundle.get();
     UpdateAsset(path, std::move(opened.bundle), asset, type);
     return {asset, bundle, true};

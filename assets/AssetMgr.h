@@ -65,9 +65,9 @@ public:
 
     // What one requester of a load receives.
     struct LoadResult {
-        engine::Asset* asset = nullptr;        // of the asked kind, or none
+        engine::Asset* asset = nullptr;         // of the asked kind, or none
         engine::AssetBundle* bundle = nullptr;  // the path's bundle, or none on failure
-        bool counted = false;                  // the cache took a reference for the requester
+        bool counted = false;                   // the cache took a reference for the requester
     };
     using ResultCallback = std::function<void(const LoadResult&)>;
     using ProgressCallback = std::function<void(float)>;
@@ -124,8 +124,7 @@ public:
     // receiver gets 0 to 1 while the file is read. Request id -1: the requester has no id.
     template <class T>
     void GetAssetAsync(std::string_view path, AssetType type, std::function<void(T*)> callback,
-                       ProgressCallback progress = {}, bool isPack = false,
-                       std::int32_t uid = -1) {
+                       ProgressCallback progress = {}, bool isPack = false, std::int32_t uid = -1) {
         (void)type;
         LoadAsync(
             path, typeid(T),

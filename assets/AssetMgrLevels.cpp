@@ -65,8 +65,8 @@ void AssetMgr::LoadUpdateScene(std::string_view level, ProgressCallback progress
             },
             levelProgress, false, -1);
     };
-    LoadAsync(groupPath, typeid(engine::Asset), std::move(onGroup), std::move(groupProgress),
-              false, -1);
+    LoadAsync(groupPath, typeid(engine::Asset), std::move(onGroup), std::move(groupProgress), false,
+              -1);
 }
 
 void AssetMgr::LoadUpdateSceneEx(std::string_view level, LevelCallback complete) {
@@ -146,8 +146,8 @@ std::string AssetMgr::GetEditorResPath(std::string_view path) const {
     const std::string folder = slash == std::string::npos ? std::string() : lower.substr(0, slash);
     const std::string name(AssetConst::GetAssetName(lower));
     const std::string resRoot = engine::Application::dataPath() + "/Assets/Res";
-    auto dir = folder.empty() ? std::optional<std::string>(resRoot)
-                              : PathJoin::UnderRoot(resRoot, folder);
+    auto dir =
+        folder.empty() ? std::optional<std::string>(resRoot) : PathJoin::UnderRoot(resRoot, folder);
     std::error_code ec;
     if (dir && std::filesystem::is_directory(*dir, ec)) {
         std::vector<std::filesystem::path> files;

@@ -54,7 +54,8 @@ BundleOpenResult BundleFileOpener::Open(const std::string& path) {
         return fail("read error");
 
     std::string error;
-    result.bundle = engine::AssetBundle::Open(std::move(bytes), "bundle file '" + path + "'", error);
+    result.bundle =
+        engine::AssetBundle::Open(std::move(bytes), "bundle file '" + path + "'", error);
     if (result.bundle) {
         result.status = BundleOpenResult::Status::Opened;
         return result;

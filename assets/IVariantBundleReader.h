@@ -26,7 +26,8 @@ public:
     // The URL to request for an asynchronous read, or none.
     virtual std::optional<std::string> GetBundleFilePath(std::string_view assetPath) = 0;
     // The bundle of a finished request for that URL, or none.
-    virtual std::shared_ptr<engine::AssetBundle> GetBundleByWWW(const engine::UrlRequest& request) = 0;
+    virtual std::shared_ptr<engine::AssetBundle> GetBundleByWWW(
+        const engine::UrlRequest& request) = 0;
 
     // The installed reader (the hook that answers none when none is installed).
     static IVariantBundleReader& Installed();
@@ -38,9 +39,7 @@ public:
     std::shared_ptr<engine::AssetBundle> GetBundleByPath(std::string_view) override {
         return nullptr;
     }
-    std::optional<std::string> GetBundleFilePath(std::string_view) override {
-        return std::nullopt;
-    }
+    std::optional<std::string> GetBundleFilePath(std::string_view) override { return std::nullopt; }
     std::shared_ptr<engine::AssetBundle> GetBundleByWWW(const engine::UrlRequest&) override {
         return nullptr;
     }

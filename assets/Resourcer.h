@@ -116,11 +116,12 @@ public:
                        std::int32_t uid = -1) {
         if (!callback)
             return static_cast<T*>(_GateLoad(name, typeid(T)).asset);
-        _GateLoadAsync(name, typeid(T),
-                       [callback = std::move(callback)](const AssetMgr::LoadResult& r) {
-                           callback(static_cast<T*>(r.asset));
-                       },
-                       uid);
+        _GateLoadAsync(
+            name, typeid(T),
+            [callback = std::move(callback)](const AssetMgr::LoadResult& r) {
+                callback(static_cast<T*>(r.asset));
+            },
+            uid);
         return nullptr;
     }
 

@@ -15,6 +15,10 @@ bool EndsAtFolder(std::string_view longer, std::string_view shorter) {
     return longer.size() == shorter.size() || longer[longer.size() - shorter.size() - 1] == '/';
 }
 
+std::size_t Segments(std::string_view key) {
+    return static_cast<std::size_t>(std::count(key.begin(), key.end(), '/')) + 1;
+}
+
 }  // namespace
 
 std::string ScriptBundleTable::KeyOf(std::string_view name) {
@@ -44,10 +48,19 @@ ScriptBundleTable::Lookup ScriptBundleTable::Find(std::string_view fileName) con
     const std::string wanted = KeyOf(fileName);
     out.bareName = std::string(BareOf(wanted));
     auto [first, last] = byBareName_.equal_range(out.bareName);
+    // The fitting scripts that share the most folders with the name.
+    std::size_t best = 0;
     const Script* only = nullptr;
     for (auto it = first; it != last; ++it) {
         const Script& script = scripts_[it->second];
-        if (EndsAtFolder(script.key, wanted) || EndsAtFolder(wanted, script.key)) {
+        if (!EndsAtFolder(script.key, wanted) && !EndsAtFolder(wanted, script.key))
+            continue;
+        const std::size_t shared = std::min(Segments(script.key), Segments(wanted));
+        if (shared > best) {
+            best = shared;
+            out.candidates.clear();
+        }
+        if (shared == best) {
             out.candidates.push_back(script.key);
             only = &script;
         }

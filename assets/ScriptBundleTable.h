@@ -4,8 +4,9 @@
 // bundle gives no source path. A name is looked up by its bare file name, and its folders
 // choose among scripts that share it: a script fits when one of the two keys ends the other
 // at a folder boundary ("common/global" fits "global", "lua/common/global" and the other way
-// round). One fitting script is the answer; several are a clash, reported with every
-// candidate, never a silent pick.
+// round), and among fitting scripts the one that shares the most folders with the name wins.
+// One winner is the answer; several are a clash, reported with every candidate, never a
+// silent pick.
 
 #include <string>
 #include <string_view>
@@ -17,7 +18,7 @@ namespace Core {
 class ScriptBundleTable {
 public:
     struct Lookup {
-        const std::string* bytes = nullptr;  // the script when exactly one fits
+        const std::string* bytes = nullptr;   // the script when exactly one fits
         std::string bareName;                 // the name without folders and extension
         std::vector<std::string> candidates;  // the keys of every fitting script
     };

@@ -11,10 +11,13 @@ namespace {
 
 void BM_ErrorLogAppend(benchmark::State& state) {
     const std::string line = "Reconnect to 127.0.0.1:9000 failed: connection refused\n";
-    if (state.thread_index() == 0) Engine::ClearLogError();
-    for (auto _ : state) Engine::AddContentToErrorLog(line);
+    if (state.thread_index() == 0)
+        Engine::ClearLogError();
+    for (auto _ : state)
+        Engine::AddContentToErrorLog(line);
     state.SetItemsProcessed(state.iterations());
-    if (state.thread_index() == 0) Engine::ClearLogError();
+    if (state.thread_index() == 0)
+        Engine::ClearLogError();
 }
 BENCHMARK(BM_ErrorLogAppend)->Threads(1)->Threads(8)->UseRealTime();
 

@@ -43,13 +43,25 @@ void Application::Configure(const ApplicationFolders& folders) {
     State().folders = folders;
 }
 
-const std::string& Application::dataPath() { return State().folders.dataPath; }
-const std::string& Application::persistentDataPath() { return State().folders.persistentPath; }
-std::string Application::streamingAssetsPath() { return dataPath() + "/StreamingAssets"; }
-const std::string& Application::temporaryCachePath() { return State().folders.temporaryPath; }
+const std::string& Application::dataPath() {
+    return State().folders.dataPath;
+}
+const std::string& Application::persistentDataPath() {
+    return State().folders.persistentPath;
+}
+std::string Application::streamingAssetsPath() {
+    return dataPath() + "/StreamingAssets";
+}
+const std::string& Application::temporaryCachePath() {
+    return State().folders.temporaryPath;
+}
 
-RuntimePlatform Application::platform() { return State().platform; }
-void Application::SetPlatform(RuntimePlatform platform) { State().platform = platform; }
+RuntimePlatform Application::platform() {
+    return State().platform;
+}
+void Application::SetPlatform(RuntimePlatform platform) {
+    State().platform = platform;
+}
 
 bool Application::isEditor() {
     auto p = platform();
@@ -61,10 +73,18 @@ bool Application::isMobilePlatform() {
     return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer;
 }
 
-bool Application::isPlaying() { return State().playing; }
-void Application::SetPlaying(bool playing) { State().playing = playing; }
-bool Application::isDebugBuild() { return State().debugBuild; }
-void Application::SetDebugBuild(bool debug) { State().debugBuild = debug; }
+bool Application::isPlaying() {
+    return State().playing;
+}
+void Application::SetPlaying(bool playing) {
+    State().playing = playing;
+}
+bool Application::isDebugBuild() {
+    return State().debugBuild;
+}
+void Application::SetDebugBuild(bool debug) {
+    State().debugBuild = debug;
+}
 
 std::string Application::ResolvePackagedPath(const std::string& in) {
     const std::string data = dataPath();
@@ -77,46 +97,93 @@ std::string Application::ResolvePackagedPath(const std::string& in) {
         "file://" + data + "/StreamingAssets/",
     };
     for (const auto& form : forms)
-        if (StartsWith(in, form)) return streaming + in.substr(form.size());
+        if (StartsWith(in, form))
+            return streaming + in.substr(form.size());
     return in;
 }
 
-int Application::targetFrameRate() { return State().targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps; }
-ThreadPriority Application::backgroundLoadingPriority() { return State().loadingPriority; }
-void Application::SetBackgroundLoadingPriority(ThreadPriority p) { State().loadingPriority = p; }
-NetworkReachability Application::internetReachability() { return State().reachability; }
-void Application::SetInternetReachability(NetworkReachability r) { State().reachability = r; }
+int Application::targetFrameRate() {
+    return State().targetFrameRate;
+}
+void Application::SetTargetFrameRate(int fps) {
+    State().targetFrameRate = fps;
+}
+ThreadPriority Application::backgroundLoadingPriority() {
+    return State().loadingPriority;
+}
+void Application::SetBackgroundLoadingPriority(ThreadPriority p) {
+    State().loadingPriority = p;
+}
+NetworkReachability Application::internetReachability() {
+    return State().reachability;
+}
+void Application::SetInternetReachability(NetworkReachability r) {
+    State().reachability = r;
+}
 
-void Application::Quit() { State().quitRequested = true; }
-bool Application::quitRequested() { return State().quitRequested; }
-void Application::ClearQuitRequest() { State().quitRequested = false; }
+void Application::Quit() {
+    State().quitRequested = true;
+}
+bool Application::quitRequested() {
+    return State().quitRequested;
+}
+void Application::ClearQuitRequest() {
+    State().quitRequested = false;
+}
 
-void Application::OpenURL(const std::string& url) { State().openedUrls.push_back(url); }
-const std::vector<std::string>& Application::openedUrls() { return State().openedUrls; }
+void Application::OpenURL(const std::string& url) {
+    State().openedUrls.push_back(url);
+}
+const std::vector<std::string>& Application::openedUrls() {
+    return State().openedUrls;
+}
 
 void Application::Reset() {
     std::lock_guard lock(g_mutex);
     State() = AppState{};
 }
 
-int Screen::width() { return State().screenWidth; }
-int Screen::height() { return State().screenHeight; }
+int Screen::width() {
+    return State().screenWidth;
+}
+int Screen::height() {
+    return State().screenHeight;
+}
 void Screen::SetSize(int width, int height) {
     State().screenWidth = width;
     State().screenHeight = height;
 }
-ScreenOrientation Screen::orientation() { return State().orientation; }
-void Screen::SetOrientation(ScreenOrientation o) { State().orientation = o; }
-int Screen::sleepTimeout() { return State().sleepTimeout; }
-void Screen::SetSleepTimeout(int timeout) { State().sleepTimeout = timeout; }
+ScreenOrientation Screen::orientation() {
+    return State().orientation;
+}
+void Screen::SetOrientation(ScreenOrientation o) {
+    State().orientation = o;
+}
+int Screen::sleepTimeout() {
+    return State().sleepTimeout;
+}
+void Screen::SetSleepTimeout(int timeout) {
+    State().sleepTimeout = timeout;
+}
 
-FogMode RenderSettings::fogMode() { return State().fogMode; }
-void RenderSettings::SetFogMode(FogMode mode) { State().fogMode = mode; }
-bool RenderSettings::fog() { return State().fog; }
-void RenderSettings::SetFog(bool on) { State().fog = on; }
+FogMode RenderSettings::fogMode() {
+    return State().fogMode;
+}
+void RenderSettings::SetFogMode(FogMode mode) {
+    State().fogMode = mode;
+}
+bool RenderSettings::fog() {
+    return State().fog;
+}
+void RenderSettings::SetFog(bool on) {
+    State().fog = on;
+}
 
-bool Input::multiTouchEnabled() { return State().multiTouch; }
-void Input::SetMultiTouchEnabled(bool on) { State().multiTouch = on; }
+bool Input::multiTouchEnabled() {
+    return State().multiTouch;
+}
+void Input::SetMultiTouchEnabled(bool on) {
+    State().multiTouch = on;
+}
 
 }  // namespace engine

@@ -30,7 +30,9 @@ ClockSlot& Slot() {
 
 SystemClock::SystemClock() : startNanos_(SteadyNanos()) {}
 
-double SystemClock::MonotonicSeconds() const { return (SteadyNanos() - startNanos_) * 1e-9; }
+double SystemClock::MonotonicSeconds() const {
+    return (SteadyNanos() - startNanos_) * 1e-9;
+}
 
 std::int64_t SystemClock::WallMillis() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -38,21 +40,29 @@ std::int64_t SystemClock::WallMillis() const {
         .count();
 }
 
-SteppedClock::SteppedClock(std::int64_t wallStartMillis) : wallStartMicros_(wallStartMillis * 1000) {}
+SteppedClock::SteppedClock(std::int64_t wallStartMillis)
+    : wallStartMicros_(wallStartMillis * 1000) {}
 
-double SteppedClock::MonotonicSeconds() const { return micros_.load() * 1e-6; }
+double SteppedClock::MonotonicSeconds() const {
+    return micros_.load() * 1e-6;
+}
 
-std::int64_t SteppedClock::WallMillis() const { return (wallStartMicros_.load() + micros_.load()) / 1000; }
+std::int64_t SteppedClock::WallMillis() const {
+    return (wallStartMicros_.load() + micros_.load()) / 1000;
+}
 
 void SteppedClock::Advance(double seconds) {
-    if (seconds > 0) micros_.fetch_add(static_cast<std::int64_t>(seconds * 1e6 + 0.5));
+    if (seconds > 0)
+        micros_.fetch_add(static_cast<std::int64_t>(seconds * 1e6 + 0.5));
 }
 
 void SteppedClock::SetWallMillis(std::int64_t millis) {
     wallStartMicros_ = millis * 1000 - micros_.load();
 }
 
-IClock& Clock::Current() { return *Slot().raw.load(std::memory_order_acquire); }
+IClock& Clock::Current() {
+    return *Slot().raw.load(std::memory_order_acquire);
+}
 
 void Clock::Install(std::shared_ptr<IClock> clock) {
     auto& slot = Slot();
@@ -65,8 +75,12 @@ void Clock::Install(std::shared_ptr<IClock> clock) {
     slot.raw.store(slot.clock.get(), std::memory_order_release);
 }
 
-int Clock::TimeZoneOffsetMinutes() { return Slot().zoneMinutes.load(); }
+int Clock::TimeZoneOffsetMinutes() {
+    return Slot().zoneMinutes.load();
+}
 
-void Clock::SetTimeZoneOffsetMinutes(int minutes) { Slot().zoneMinutes = minutes; }
+void Clock::SetTimeZoneOffsetMinutes(int minutes) {
+    Slot().zoneMinutes = minutes;
+}
 
 }  // namespace engine

@@ -54,11 +54,16 @@ void CallHooks(const LogMessage& message) {
 
 std::string_view LogKindName(LogKind kind) {
     switch (kind) {
-        case LogKind::Log: return "Log";
-        case LogKind::Warning: return "Warning";
-        case LogKind::Assert: return "Assert";
-        case LogKind::Error: return "Error";
-        case LogKind::Exception: return "Exception";
+        case LogKind::Log:
+            return "Log";
+        case LogKind::Warning:
+            return "Warning";
+        case LogKind::Assert:
+            return "Assert";
+        case LogKind::Error:
+            return "Error";
+        case LogKind::Exception:
+            return "Exception";
     }
     return "Log";
 }
@@ -76,14 +81,16 @@ void Log::Write(LogKind kind, std::string_view text, std::string_view stack) {
                 std::fprintf(stderr, "%s\n", message.stack.c_str());
         }
         s.capture.push_back(message);
-        if (s.capture.size() > kCaptureLimit) s.capture.pop_front();
+        if (s.capture.size() > kCaptureLimit)
+            s.capture.pop_front();
         main = message.thread == s.mainThread;
         if (!main && !t_inHooks) {
             s.queued.push_back(message);
             return;
         }
     }
-    if (!t_inHooks) CallHooks(message);
+    if (!t_inHooks)
+        CallHooks(message);
 }
 
 LogHookId Log::AddHook(LogHook hook) {
@@ -116,7 +123,8 @@ void Log::DeliverQueued() {
         std::lock_guard lock(State().mutex);
         pending.swap(State().queued);
     }
-    for (const auto& message : pending) CallHooks(message);
+    for (const auto& message : pending)
+        CallHooks(message);
 }
 
 void Log::SetMainThread(std::thread::id id) {
@@ -129,7 +137,9 @@ std::thread::id Log::MainThread() {
     return State().mainThread;
 }
 
-bool Log::OnMainThread() { return std::this_thread::get_id() == MainThread(); }
+bool Log::OnMainThread() {
+    return std::this_thread::get_id() == MainThread();
+}
 
 void Log::SetStderrSink(bool on) {
     std::lock_guard lock(State().mutex);
@@ -150,7 +160,8 @@ std::size_t Log::CountCaptured(LogKind kind, std::string_view fragment) {
     std::lock_guard lock(State().mutex);
     std::size_t count = 0;
     for (const auto& m : State().capture)
-        if (m.kind == kind && m.text.find(fragment) != std::string::npos) ++count;
+        if (m.kind == kind && m.text.find(fragment) != std::string::npos)
+            ++count;
     return count;
 }
 

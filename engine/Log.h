@@ -24,7 +24,8 @@ struct LogMessage {
     std::thread::id thread;
 };
 
-using LogHook = std::function<void(const std::string& text, const std::string& stack, LogKind kind)>;
+using LogHook =
+    std::function<void(const std::string& text, const std::string& stack, LogKind kind)>;
 using LogHookId = std::uint64_t;
 
 class Log {

@@ -21,7 +21,8 @@ class CountingSink : public Solvane::Net::IPacketSink {
 public:
     void EnqueueEvent(std::int32_t, std::int32_t, std::optional<Bytes> body) override {
         ++packets;
-        if (body) bytes += body->size();
+        if (body)
+            bytes += body->size();
     }
     std::size_t packets = 0;
     std::size_t bytes = 0;
@@ -32,10 +33,12 @@ Bytes Frame(std::int32_t cmd, std::int32_t stamp, Bytes body) {
     return Solvane::Net::GamePacket::TransBytes(cmd, std::span<std::uint8_t>(body), stamp);
 }
 
-Bytes BigEndianHeader(std::int32_t length, std::int32_t cmd, std::int32_t stamp, std::uint8_t flag) {
+Bytes BigEndianHeader(std::int32_t length, std::int32_t cmd, std::int32_t stamp,
+                      std::uint8_t flag) {
     Bytes out;
     for (std::int32_t v : {length, cmd, stamp})
-        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<std::uint8_t>(v >> shift));
     out.push_back(flag);
     return out;
 }
@@ -43,7 +46,8 @@ Bytes BigEndianHeader(std::int32_t length, std::int32_t cmd, std::int32_t stamp,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;
+    if (size == 0)
+        return 0;
     CountingSink sink;
     Solvane::Net::StampFilter stamps;
     Solvane::Net::TcpBuffer buffer(sink, stamps);
@@ -53,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!rest.empty()) {
         auto n = std::min(piece, rest.size());
         auto result = buffer.Feed(rest.first(n));
-        if (!result.ok()) break;  // a framing failure ends the stream, as the connection does
+        if (!result.ok())
+            break;  // a framing failure ends the stream, as the connection does
         rest = rest.subspan(n);
     }
     return 0;
@@ -67,12 +72,12 @@ std::vector<std::vector<std::uint8_t>> FuzzHostileInputs() {
     };
     inputs.push_back(with(0, Frame(1, 1, {'h', 'i'})));
     inputs.push_back(with(1, Frame(7, 2, Bytes(300, 'x'))));
-    inputs.push_back(with(5, BigEndianHeader(0, 1, 1, 0)));           // length below 9
+    inputs.push_back(with(5, BigEndianHeader(0, 1, 1, 0)));  // length below 9
     inputs.push_back(with(5, BigEndianHeader(8, 1, 1, 0)));
     inputs.push_back(with(5, BigEndianHeader(-1, 1, 1, 0)));          // negative
     inputs.push_back(with(5, BigEndianHeader(0x7fffffff, 1, 1, 0)));  // far above the cap
     inputs.push_back(with(5, BigEndianHeader(16 * 1024 * 1024 + 10, 1, 1, 0)));
-    Bytes flagged = BigEndianHeader(9 + 4, 1, 1, 1);                  // "compressed" garbage
+    Bytes flagged = BigEndianHeader(9 + 4, 1, 1, 1);  // "compressed" garbage
     flagged.insert(flagged.end(), {1, 2, 3, 4});
     inputs.push_back(with(3, flagged));
     return inputs;

@@ -21,3 +21,64 @@ end
 function OnApplicationQuit()
     Say("OnApplicationQuit")
 end
+
+-- A walk on the demo map: the terrain service loads the map "demo" (built from
+-- Maps/demo.txt) and finds a path around its wall; the path text is logged.
+function DemoWalk()
+    local scene = Solvane and Solvane.Scene
+    if not (scene and scene.MapTerrain) then
+        Say("Main: this host has no terrain service")
+        return nil
+    end
+    local terrain = scene.MapTerrain.GetInstance()
+    terrain:InitTerrain("demo")
+    local path = terrain:FindPath(Vector3(2, 0, 3), Vector3(9, 0, 3))
+    Say("Main: demo walk path {0}", path)
+    return path
+end
+
+local mainBeforeWalk = Main
+function Main(debugFlg)
+    mainBeforeWalk(debugFlg)
+    DemoWalk()
+end
+
+-- A round trip with the game server: scripts/run-demo starts the test game server and passes
+-- its address in the environment variable SOLVANE_GAMESERVER ("host:port"). Once connected,
+-- the demo sends one command; the server echoes it back into SocketClientLua.DataIn.
+DEMO_COMMAND = 7001
+
+SocketClientLua = SocketClientLua or {}
+
+function SocketClientLua.NetStatuHandler(status, err)
+    Say("Main: game connection {0}", status)
+    if status == "event_connection_succeed" then
+        DemoNet:SendMessage(DEMO_COMMAND, "hello from the demo")
+        Say("Main: sent command {0} to the game server", DEMO_COMMAND)
+    end
+end
+
+function SocketClientLua.DataIn(cmd, body)
+    Say("Main: game server replied to command {0}: {1}", cmd, body or "(no body)")
+end
+
+function DemoConnect()
+    local address = os.getenv("SOLVANE_GAMESERVER")
+    local host, port = (address or ""):match("^(.+):(%d+)$")
+    if not host then
+        Say("Main: no game server given (SOLVANE_GAMESERVER)")
+        return
+    end
+    if not TcpGameClientForLua then
+        Say("Main: this host has no game connection facade")
+        return
+    end
+    DemoNet = TcpGameClientForLua()
+    DemoNet:Connect(host, tonumber(port))
+end
+
+local mainBeforeConnect = Main
+function Main(debugFlg)
+    mainBeforeConnect(debugFlg)
+    DemoConnect()
+end

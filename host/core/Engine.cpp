@@ -7,8 +7,8 @@
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "host/core/GameConfig.h"
-#include "luabind/DebugLog.h"
 #include "host/core/TickManager.h"
+#include "luabind/DebugLog.h"
 #include "sdk/CrashReportAgent.h"
 #include "toolkit/UICamera.h"
 

@@ -17,7 +17,8 @@ protected:
 
 TEST_F(LogTest, HooksSeeMainThreadMessagesAtOnceAndOthersAtDelivery) {
     std::vector<std::string> seen;
-    Log::AddHook([&](const std::string& text, const std::string&, LogKind) { seen.push_back(text); });
+    Log::AddHook(
+        [&](const std::string& text, const std::string&, LogKind) { seen.push_back(text); });
     Log::Error("main");
     ASSERT_EQ(seen, std::vector<std::string>{"main"});
 

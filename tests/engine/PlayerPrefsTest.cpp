@@ -100,7 +100,8 @@ TEST(PlayerPrefsTest, ThePlayerOpensTheStoreAtStartAndSavesItOnQuit) {
 
     auto again = engine::Player::Create(options);
     ASSERT_TRUE(again);
-    EXPECT_EQ(engine::PlayerPrefs::GetString("LOCAL_VERSION"), "3") << "loaded when the player starts";
+    EXPECT_EQ(engine::PlayerPrefs::GetString("LOCAL_VERSION"), "3")
+        << "loaded when the player starts";
     engine::Application::Reset();
 }
 

@@ -8,8 +8,8 @@
 #include "engine/ComponentRegistry.h"
 #include "host/core/Tick.h"
 #include "sdk/CrashReportAgent.h"
-#include "toolkit/UICamera.h"
 #include "tests/host/PlayerFixture.h"
+#include "toolkit/UICamera.h"
 
 namespace {
 

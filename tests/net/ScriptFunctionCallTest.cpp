@@ -105,7 +105,8 @@ TEST_F(ScriptFunctionCallLuaTest, WithoutAnInstalledCallerCallsReachTheLuaHostsF
     )");
     StartHost();
     Solvane::Net::ScriptFunctionCall::Call(
-        "SocketClientLua.DataIn", {luabind::Variant(5), luabind::Variant(luabind::Bytes{'a', 'b'})});
+        "SocketClientLua.DataIn",
+        {luabind::Variant(5), luabind::Variant(luabind::Bytes{'a', 'b'})});
     EXPECT_EQ(Global<std::string>("got"), "5:ab");
 }
 

@@ -1,11 +1,11 @@
 #include "tests/support/TempDir.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <system_error>
-#include <unistd.h>
 
 namespace testing_support {
 

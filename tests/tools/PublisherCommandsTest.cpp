@@ -18,7 +18,7 @@ using Solvane::Pack::Arguments;
 using testing_support::TempDir;
 
 int RunCommand(int (*command)(const Arguments&, std::ostream&, std::ostream&), Arguments arguments,
-        std::string* err = nullptr) {
+               std::string* err = nullptr) {
     std::ostringstream out, errors;
     int code = command(arguments, out, errors);
     if (err)
@@ -30,7 +30,9 @@ TEST(PublisherCommandsTest, UpkWritesAPackageTheHostUnpacksBack) {
     TempDir dir;
     dir.Write("src/lua/lua.bundle", "script bundle bytes");
     dir.Write("src/config/config.bundle", std::string(5000, 'c'));
-    ASSERT_EQ(RunCommand(Solvane::Pack::RunUpkCommand, {dir.str() + "/src", dir.str() + "/update.upk1"}), 0);
+    ASSERT_EQ(
+        RunCommand(Solvane::Pack::RunUpkCommand, {dir.str() + "/src", dir.str() + "/update.upk1"}),
+        0);
 
     std::vector<std::string> names;
     auto result = PackFolder::Unpack(dir.str() + "/update.upk1", dir.str() + "/out", {},
@@ -44,11 +46,16 @@ TEST(PublisherCommandsTest, UpkWritesAPackageTheHostUnpacksBack) {
 TEST(PublisherCommandsTest, VersionRecordsTheSizeOfThePackageLeadingToEachVersion) {
     TempDir dir;
     dir.Write("src/a.txt", "a");
-    ASSERT_EQ(RunCommand(Solvane::Pack::RunUpkCommand, {dir.str() + "/src", dir.str() + "/p/update.upk1"}), 0);
-    ASSERT_EQ(RunCommand(Solvane::Pack::RunUpkCommand, {dir.str() + "/src", dir.str() + "/p/update.upk2"}), 0);
+    ASSERT_EQ(RunCommand(Solvane::Pack::RunUpkCommand,
+                         {dir.str() + "/src", dir.str() + "/p/update.upk1"}),
+              0);
+    ASSERT_EQ(RunCommand(Solvane::Pack::RunUpkCommand,
+                         {dir.str() + "/src", dir.str() + "/p/update.upk2"}),
+              0);
     dir.Write("base.txt", "android;3;1.2;7;1.2.0;12;");
     ASSERT_EQ(RunCommand(Solvane::Pack::RunVersionCommand,
-                  {dir.str() + "/base.txt", "1,2,3", dir.str() + "/p", dir.str() + "/versionData.txt"}),
+                         {dir.str() + "/base.txt", "1,2,3", dir.str() + "/p",
+                          dir.str() + "/versionData.txt"}),
               0);
 
     VersionData record;
@@ -57,7 +64,8 @@ TEST(PublisherCommandsTest, VersionRecordsTheSizeOfThePackageLeadingToEachVersio
     EXPECT_EQ(record.appVersion, 3);
     EXPECT_EQ(record.updateVersion, 3);
     EXPECT_EQ(record.upVersions(), (std::vector<std::int32_t>{1, 2, 3}));
-    const auto size1 = static_cast<std::int32_t>(std::ifstream(dir / "p/update.upk1", std::ios::ate).tellg());
+    const auto size1 =
+        static_cast<std::int32_t>(std::ifstream(dir / "p/update.upk1", std::ios::ate).tellg());
     EXPECT_EQ(record.upVersionsSize(), (std::vector<std::int32_t>{0, size1, size1}));
 }
 
@@ -65,14 +73,17 @@ TEST(PublisherCommandsTest, BadArgumentsAreRefusedWithoutWritingAnything) {
     TempDir dir;
     dir.Write("base.txt", "android;3;1.2;7;1.2.0;12;");
     std::string err;
-    EXPECT_EQ(RunCommand(Solvane::Pack::RunUpkCommand, {dir.str() + "/empty", dir.str() + "/u"}, &err), 1);
+    EXPECT_EQ(
+        RunCommand(Solvane::Pack::RunUpkCommand, {dir.str() + "/empty", dir.str() + "/u"}, &err),
+        1);
     EXPECT_EQ(RunCommand(Solvane::Pack::RunVersionCommand,
-                  {dir.str() + "/base.txt", "1,-2", dir.str(), dir.str() + "/v.txt"}, &err),
+                         {dir.str() + "/base.txt", "1,-2", dir.str(), dir.str() + "/v.txt"}, &err),
               1);
     EXPECT_NE(err.find("whole numbers"), std::string::npos);
-    EXPECT_EQ(RunCommand(Solvane::Pack::RunVersionCommand,
-                  {dir.str() + "/base.txt", "1,2", dir.str() + "/missing", dir.str() + "/v.txt"}),
-              1)
+    EXPECT_EQ(
+        RunCommand(Solvane::Pack::RunVersionCommand,
+                   {dir.str() + "/base.txt", "1,2", dir.str() + "/missing", dir.str() + "/v.txt"}),
+        1)
         << "a package that is not there";
     EXPECT_EQ(RunCommand(Solvane::Pack::RunVersionCommand, {"only", "three", "args"}), 2);
     EXPECT_FALSE(std::filesystem::exists(dir / "v.txt"));

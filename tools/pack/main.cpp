@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "tools/pack/BundleCommand.h"
+#include "tools/pack/MapCommand.h"
 #include "tools/pack/UpkCommand.h"
 #include "tools/pack/VersionCommand.h"
 
@@ -16,6 +17,7 @@ constexpr Subcommand kSubcommands[] = {
     Solvane::Pack::kBundleCommand,
     Solvane::Pack::kUpkCommand,
     Solvane::Pack::kVersionCommand,
+    Solvane::Pack::kMapCommand,
 };
 
 int Usage(std::ostream& err) {

@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Application.h"
 #include "engine/BoxCollider.h"
+#include "engine/Camera.h"
 #include "host/script/LuaPanel.h"
 #include "host/script/LuaUIEventListener.h"
-#include "engine/Application.h"
-#include "toolkit/UISprite.h"
-#include "toolkit/UIRoot.h"
-#include "toolkit/UIPanel.h"
-#include "toolkit/UICamera.h"
-#include "engine/Camera.h"
 #include "luabind/EngineTypes.h"
 #include "tests/host/script/LuaHostFixture.h"
+#include "toolkit/UICamera.h"
+#include "toolkit/UIPanel.h"
+#include "toolkit/UIRoot.h"
+#include "toolkit/UISprite.h"
 
 namespace {
 
@@ -220,7 +220,6 @@ TEST_F(LuaUIEventListenerTest, WithTheColliderOffOnlyDragStartDragAndDragEndPass
     Send("OnClick");
     EXPECT_EQ(Printed(), (Strings{"@OnClick true nil nil"}));
 }
-
 
 TEST_F(LuaUIEventListenerTest, ATapThroughTheEventCameraReachesTheScripts) {
     // A 2D event camera under an interface root, receiving layer 8; the button sits in the

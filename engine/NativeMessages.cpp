@@ -1,0 +1,94 @@
+#include "engine/NativeMessages.h"
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/AsyncOperation.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+
+struct Message {
+    std::string object, method, text;
+};
+struct Entry {
+    NativeMessages::Id id;
+    std::string object, method;
+    NativeMessages::Handler handler;
+};
+
+struct Queue {
+    std::mutex mutex;
+    std::deque<Message> messages;
+    std::vector<Entry> handlers;  // main thread only
+    NativeMessages::Id nextId = 1;
+};
+
+Queue& TheQueue() {
+    static Queue queue;
+    return queue;
+}
+
+// Polled by the frame pump at step 2 and never done; the pump drops it between players, so a
+// registration tracks a new one.
+class DeliveryPump final : public AsyncOperation {
+    void Poll() override { NativeMessages::DeliverQueued(); }
+};
+std::weak_ptr<DeliveryPump> g_pump;
+
+}  // namespace
+
+NativeMessages::Id NativeMessages::Register(std::string objectName, std::string method,
+                                            Handler handler) {
+    if (g_pump.expired()) {
+        auto pump = std::make_shared<DeliveryPump>();
+        g_pump = pump;
+        AsyncOperation::Track(pump);
+    }
+    auto& q = TheQueue();
+    Id id = q.nextId++;
+    q.handlers.push_back({id, std::move(objectName), std::move(method), std::move(handler)});
+    return id;
+}
+
+void NativeMessages::Unregister(Id id) {
+    std::erase_if(TheQueue().handlers, [id](const Entry& e) { return e.id == id; });
+}
+
+void NativeMessages::Send(std::string objectName, std::string method, std::string text) {
+    auto& q = TheQueue();
+    std::lock_guard guard(q.mutex);
+    q.messages.push_back({std::move(objectName), std::move(method), std::move(text)});
+}
+
+std::size_t NativeMessages::QueuedCount() {
+    auto& q = TheQueue();
+    std::lock_guard guard(q.mutex);
+    return q.messages.size();
+}
+
+void NativeMessages::DeliverQueued() {
+    auto& q = TheQueue();
+    std::deque<Message> now;
+    {
+        std::lock_guard guard(q.mutex);
+        now.swap(q.messages);
+    }
+    for (const auto& m : now) {
+        Handler handler;
+        for (const auto& e : q.handlers)
+            if (e.object == m.object && e.method == m.method)
+                handler = e.handler;
+        if (!handler) {
+            Log::Warning("native message to unknown " + m.object + "." + m.method + " dropped");
+            continue;
+        }
+        handler(m.text);  // a copy: the handler may unregister itself
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+// Messages from the native side to the host: a named object, a method name and one text.
+// Queued from any thread and delivered on the main thread at step 2 of the next frame, to the
+// handler registered for that object and method. Only registered (native-reachable) handlers
+// can be reached; an unknown object or method is logged and dropped.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class NativeMessages {
+public:
+    using Handler = std::function<void(const std::string& text)>;
+    using Id = int;
+
+    // Main thread. Also makes sure the frame pump delivers the queue.
+    static Id Register(std::string objectName, std::string method, Handler handler);
+    static void Unregister(Id id);
+    // Any thread.
+    static void Send(std::string objectName, std::string method, std::string text);
+    // Main thread: delivers what is queued now (the frame pump calls it at step 2).
+    static void DeliverQueued();
+    static std::size_t QueuedCount();
+};
+
+}  // namespace engine

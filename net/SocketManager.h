@@ -1,0 +1,87 @@
+#pragma once
+// The script-side socket client: one TCP connection whose frames are an int32 little-endian
+// length and the payload (at most 16 MiB), separate from the game connections. Every socket
+// event goes to the scripts through the event hub (EventManager::Dispatch) with the manager
+// as context: SOCKET_CONNECT once connected, SOCKET_DATA per frame (a reading ByteBuffer),
+// and on any end SOCKET_CLOSE (when a client existed) then SOCKET_ERROR with a text.
+//
+// Threads: Connect, Close, SendMessage and Despose on the main thread; one socket thread per
+// connection runs the connect and the reads (one read outstanding at a time). Writes go out
+// on the caller's thread, whole, under the connection's write lock; a socket is closed only
+// under that lock, so no write reaches a closed or reused descriptor. A second Connect closes
+// the earlier socket first.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "luabind/Variant.h"
+#include "net/ByteBuffer.h"
+#include "net/Bytes.h"
+#include "net/SocketFrameBuffer.h"
+
+namespace Core::Manager {
+
+class SocketManager {
+public:
+    static constexpr const char* SOCKET_CONNECT = "SOCKET_CONNECT";
+    static constexpr const char* SOCKET_DATA = "SOCKET_DATA";
+    static constexpr const char* SOCKET_CLOSE = "SOCKET_CLOSE";
+    static constexpr const char* SOCKET_ERROR = "SOCKET_ERROR";
+    static constexpr std::int32_t MAX_READ = 8192;
+    static constexpr int IO_TIMEOUT_MS = 1000;
+
+    // The one manager, made at first use.
+    static std::shared_ptr<SocketManager> instance();
+
+    // A further manager logs "Please use instance to get SocketManager" (and is still made).
+    SocketManager();
+    ~SocketManager();
+    SocketManager(const SocketManager&) = delete;
+    SocketManager& operator=(const SocketManager&) = delete;
+
+    void Init();     // an empty receive stream
+    void Despose();  // Close, then the receive stream is dropped
+    void Connect(const std::string& ip, std::int32_t port);
+    void Reconnect();
+    void Close();
+    // Writes the buffer's bytes as one frame, then closes the buffer.
+    void SendMessage(Core::Net::ByteBuffer& buffer);
+
+    bool connected() const;  // the script property `client` is this manager while connected
+    bool hasClient() const;
+
+    std::atomic<bool> isLogin{false};  // the scripts' own flag; Close clears it
+
+private:
+    struct Connection;
+
+    void _Connect();
+    void Run(std::shared_ptr<Connection> conn, std::string ip, std::int32_t port,
+             std::stop_token stop);
+    void _OnReceive(const std::uint8_t* bytes, std::size_t n);
+    void _WriteMessage(const Solvane::Net::Bytes& payload);
+    // Ends conn when it is still the current client, from its own thread: closes, dispatches
+    // SOCKET_CLOSE, then SOCKET_ERROR with text, and logs prefix + text as an error.
+    void FailFromSocket(const std::shared_ptr<Connection>& conn, const std::string& text,
+                        const std::string& logLine);
+    void Dispatch(const char* event, std::vector<luabind::Variant> data = {});
+    void JoinRetired();
+
+    mutable std::mutex lock_;  // client_, retired_, ip_, port_
+    std::shared_ptr<Connection> client_;
+    std::vector<std::jthread> retired_;  // threads of connections that ended themselves
+    std::string ip_;
+    std::int32_t port_ = 0;
+
+    std::mutex streamLock_;  // the receive stream
+    Core::Net::SocketFrameBuffer memStream_;
+    bool initialised_ = false;
+};
+
+}  // namespace Core::Manager

@@ -1,0 +1,138 @@
+// Script registration of the platform bridge (family "platform"): SDKHelper and SDKParent.
+// Script callbacks are held by the bridge (copies of the script function) until replaced.
+
+#include <optional>
+#include <string>
+
+#include "engine/Handle.h"
+#include "host/script/ScriptBindings.h"
+#include "luabind/Class.h"
+#include "luabind/EngineTypes.h"
+#include "luabind/Ref.h"
+#include "platform/PlatformBindings.h"
+#include "platform/SDKHelper.h"
+
+namespace {
+
+SDKHelper::Action ActionOf(const luabind::Function& f) {
+    if (!f.Alive())
+        return nullptr;
+    return [f] { f.Call(); };
+}
+// Forwards a query or command to the bridge; without one a query answers the no-SDK value.
+template <class R, class... A>
+auto Forward(R (SDKParent::*op)(A...), R fallback) {
+    return [op, fallback](SDKHelper& h, A... args) -> R {
+        SDKParent* parent = h.sdkParent();
+        return parent ? (parent->*op)(args...) : fallback;
+    };
+}
+template <class... A>
+auto Forward(void (SDKParent::*op)(A...)) {
+    return [op](SDKHelper& h, A... args) {
+        if (SDKParent* parent = h.sdkParent())
+            (parent->*op)(args...);
+    };
+}
+
+SDKHelper::StringCallback StringCallbackOf(const luabind::Function& f) {
+    if (!f.Alive())
+        return nullptr;
+    return [f](const std::string& text) { f.Call(text); };
+}
+
+void Register(luabind::State& state) {
+    luabind::Class<SDKParent, luabind::Bases<engine::MonoBehaviour>>(state, "SDKParent")
+        .Method("GetCpuInfo", &SDKParent::GetCpuInfo)
+        .Method("GetSubChannelId", &SDKParent::GetSubChannelId);
+    luabind::Class<SDKHelper, luabind::Bases<engine::MonoBehaviour>>(state, "SDKHelper")
+        .StaticProperty("instance", [] { return engine::Handle<SDKHelper>(SDKHelper::instance()); })
+        .StaticField("liveness", &SDKHelper::liveness)
+        .StaticField("showExitPanel", &SDKHelper::showExitPanel)
+        .Constant("MSG_LOGIN_SUCCESS", std::string(SDKHelper::MSG_LOGIN_SUCCESS))
+        .Constant("MSG_LOGIN_FAIL", std::string(SDKHelper::MSG_LOGIN_FAIL))
+        .Constant("MSG_PAY_SUCCESS", std::string(SDKHelper::MSG_PAY_SUCCESS))
+        .Constant("MSG_PAY_FAIL", std::string(SDKHelper::MSG_PAY_FAIL))
+        .Constant("MSG_LOGIN_OUT", std::string(SDKHelper::MSG_LOGIN_OUT))
+        .Constant("MSG_SWITCH_ACCOUNT", std::string(SDKHelper::MSG_SWITCH_ACCOUNT))
+        .Constant("MSG_SDK_EXIT", std::string(SDKHelper::MSG_SDK_EXIT))
+        .Constant("TYPE_SELECT_SERVER", SDKHelper::TYPE_SELECT_SERVER)
+        .Constant("TYPE_CREATE_ROLE", SDKHelper::TYPE_CREATE_ROLE)
+        .Constant("TYPE_ENTER_GAME", SDKHelper::TYPE_ENTER_GAME)
+        .Constant("TYPE_LEVEL_UP", SDKHelper::TYPE_LEVEL_UP)
+        .Constant("TYPE_EXIT_GAME", SDKHelper::TYPE_EXIT_GAME)
+        .Property("sdkParent",
+                  [](const SDKHelper& h) { return engine::Handle<SDKParent>(h.sdkParent()); })
+        .Method("OnMessage", &SDKHelper::OnMessage)
+        .Method("SetLoginHandler",
+                [](SDKHelper& h, const luabind::Function& s, const luabind::Function& f) {
+                    h.SetLoginHandler(ActionOf(s), ActionOf(f));
+                })
+        .Method("LoginSuccess", &SDKHelper::LoginSuccess)
+        .Method("LoginFail", &SDKHelper::LoginFail)
+        .Method("Pay",
+                [](SDKHelper& h, const std::string& data, const luabind::Function& s,
+                   const luabind::Function& f) { h.Pay(data, ActionOf(s), StringCallbackOf(f)); })
+        .Method("PaySuccess", &SDKHelper::PaySuccess)
+        .Method("PayFaild", &SDKHelper::PayFaild)
+        .Method("SetSdkPayCallBack",
+                [](SDKHelper& h, const luabind::Function& s, const luabind::Function& f) {
+                    h.SetSdkPayCallBack(StringCallbackOf(s), StringCallbackOf(f));
+                })
+        .Method("SwitchLogin",
+                [](SDKHelper& h, const luabind::Function& a) { h.SwitchLogin(ActionOf(a)); })
+        .Method("_SwitchAccount", &SDKHelper::_SwitchAccount)
+        .Method("LogOut", &SDKHelper::LogOut)
+        .Method("GetEvnStatu", &SDKHelper::GetEvnStatu)
+        .Method("UpdateApp", &SDKHelper::UpdateApp)
+        .Method("GetCallStringMethodResult", &SDKHelper::GetCallStringMethodResult)
+        .Method("GetDeliverState", &SDKHelper::GetDeliverState)
+        .Method("KickOff", &SDKHelper::KickOff)
+        .Method("GetDeviceId", &SDKHelper::GetDeviceId)
+        .Method("GetIdentifyId", &SDKHelper::GetIdentifyId)
+        .Method("GetMeta", &SDKHelper::GetMeta)
+        .Method("InitCharge",
+                [](SDKHelper& h, const luabind::Table&) {
+                    if (SDKParent* p = h.sdkParent())
+                        p->InitCharge();
+                })
+        .Method("GetExitPanel", Forward(&SDKParent::GetExitPanel))
+        .Method("ShowLoginView", Forward(&SDKParent::ShowLoginView))
+        .Method("AutoLogin", Forward(&SDKParent::AutoLogin))
+        .Method("AutoLoginSpecial1", Forward(&SDKParent::AutoLoginSpecial1))
+        .Method("AutoLoginSpecial2", Forward(&SDKParent::AutoLoginSpecial2))
+        .Method("DoExit", Forward(&SDKParent::DoExit))
+        .Method("LoginOut", Forward(&SDKParent::LoginOut))
+        .Method("GetSDKVersionCode", Forward(&SDKParent::GetSDKVersionCode, std::string()))
+        .Method("GetSDKToken", Forward(&SDKParent::GetSDKToken, std::string()))
+        .Method("GetUserId", Forward(&SDKParent::GetUserId, std::string()))
+        .Method("IsSupportSwitchLogin", Forward(&SDKParent::IsSupportSwitchLogin, std::int32_t(1)))
+        .Method("GetSdkUserName", Forward(&SDKParent::GetSdkUserName, std::string()))
+        .Method("GetGameStr", Forward(&SDKParent::GetGameStr, std::string()))
+        .Method("SubmitExtraData", Forward(&SDKParent::SubmitExtraData))
+        .Method("SetUserInfo", Forward(&SDKParent::SetUserInfo))
+        .Method("SetChannelVersion", Forward(&SDKParent::SetChannelVersion))
+        .Method("OnSignalStrengthsChanged", Forward(&SDKParent::OnSignalStrengthsChanged))
+        .Method("GetBatteryLevel", Forward(&SDKParent::GetBatteryLevel, -1.0f))
+        .Method("GetSignalStrength", Forward(&SDKParent::GetSignalStrength, -1.0f))
+        .Method("GetCpuInfo", Forward(&SDKParent::GetCpuInfo, std::string("--")))
+        .Method("ChangeStoreIdToGameId",
+                Forward(&SDKParent::ChangeStoreIdToGameId, std::int32_t(-1)))
+        .Method("GetSdkExtension", Forward(&SDKParent::GetSdkExtension, std::string()))
+        .Method("GetSubChannelId", Forward(&SDKParent::GetSubChannelId, std::int32_t(0)))
+        .Method("GetCurChannelSubName", Forward(&SDKParent::GetCurChannelSubName, std::string()))
+        .Method("GetGameId", Forward(&SDKParent::GetGameId, std::int32_t(1)))
+        .Method("CallStringMethod",
+                Forward(&SDKParent::CallStringMethod, std::string("{\"exist\":\"false\"}")))
+        .Method("ShowAccountCenter", Forward(&SDKParent::ShowAccountCenter))
+        .Method("CopyTextToClipboard", Forward(&SDKParent::CopyTextToClipboard))
+        .Method("GetNotchInfoStr", Forward(&SDKParent::GetNotchInfoStr, std::string()));
+}
+
+const bool registered = (Core::Platform::RegisterPlatformBindings(), true);
+
+}  // namespace
+
+void Core::Platform::RegisterPlatformBindings() {
+    Core::ScriptBindings::Add("platform", &Register);
+}

@@ -1,0 +1,76 @@
+#include "platform/SDKParent.h"
+
+#include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "luabind/DebugLog.h"
+#include "platform/SDKHelper.h"
+
+void SDKParent::Awake() {
+    DontDestroyOnLoad(gameObject());
+}
+
+void SDKParent::_InitPlatform() {
+    Init(gameObject()->name());
+}
+
+void SDKParent::AutoLogin() {
+    if (SDKHelper* helper = SDKHelper::instance(); helper && helper->loginFailCallback())
+        helper->loginFailCallback()();
+}
+
+std::function<void()>& SDKParent::exitPanelOpener() {
+    static std::function<void()> opener;
+    return opener;
+}
+
+void SDKParent::GetExitPanel() {
+    if (SDKHelper::showExitPanel)
+        return;
+    SDKHelper::showExitPanel = true;
+    if (auto& open = exitPanelOpener())
+        open();
+    else
+        engine::Log::Warning("no exit panel to open");
+}
+
+void SDKParent::Pay(const std::string& payData) {
+    (void)payData;
+    if (SDKHelper* helper = SDKHelper::instance())
+        helper->OnMessage(SDKHelper::MSG_PAY_SUCCESS);
+}
+
+void SDKParent::SwitchAccount() {
+    if (SDKHelper* helper = SDKHelper::instance())
+        helper->OnMessage(SDKHelper::MSG_SWITCH_ACCOUNT);
+}
+
+void SDKParent::UpdateApp(const std::string& url) {
+    engine::Application::OpenURL(url);
+}
+
+void SDKParent::PaySuccess(const std::string& data) {
+    if (_successCallBack)
+        _successCallBack(data);
+}
+
+void SDKParent::PayFaild(const std::string& data) {
+    if (_faildCallBack)
+        _faildCallBack(data);
+}
+
+std::string SDKParent::CallStringMethod(const std::string& className, const std::string& methodName,
+                                        const std::string& json) {
+    luabind::DebugLog::Log("OnMessage:" + className + methodName + json);
+    return R"({"exist":"false"})";
+}
+
+void SDKParent::SetSdkPayCallBack(StringCallback success, StringCallback fail) {
+    _successCallBack = std::move(success);
+    _faildCallBack = std::move(fail);
+}
+
+void SDKParent::_OnMessage(const std::string& message) {
+    if (SDKHelper* helper = SDKHelper::instance())
+        helper->OnMessage(message);
+}

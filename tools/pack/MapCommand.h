@@ -1,0 +1,32 @@
+#pragma once
+// `solvane-pack map SRC OUTDIR [NAME]`: builds a map's files from a text grid (docs/map-formats.md,
+// "Text grids"): OUTDIR/NAME (the grid file), OUTDIR/NAME_areaid when the grid names areas,
+// OUTDIR/NAME_obstacle when it marks obstacles. NAME defaults to SRC's file name without
+// its extension. A file the grid does not call for is removed, so a rebuild leaves no stale
+// area or obstacle file.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tools/pack/Subcommand.h"
+#include "world/TerrainAreaIdFile.h"
+#include "world/TerrainGridFile.h"
+#include "world/TerrainObstacleFile.h"
+
+namespace Solvane::Pack {
+
+struct MapText {
+    Solvane::Scene::TerrainGridFile grid;
+    std::optional<Solvane::Scene::TerrainAreaIdFile> area;
+    std::optional<Solvane::Scene::TerrainObstacleFile> obstacles;
+};
+
+// Nothing on a faulty text, with the reason (and its line) in `error`.
+std::optional<MapText> ParseMapText(std::string_view text, std::string& error);
+
+int RunMapCommand(const Arguments& arguments, std::ostream& out, std::ostream& err);
+
+inline constexpr Subcommand kMapCommand{"map", "map SRC OUTDIR [NAME]", &RunMapCommand};
+
+}  // namespace Solvane::Pack
