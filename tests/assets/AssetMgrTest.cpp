@@ -486,6 +486,15 @@ TEST_F(EmptyPersistentPathTest, WithoutThePackageTheLoadsFailCleanly) {
     EXPECT_EQ(DebugErrors("www_localCacheURI not found:type=texture,path=texture/sign"), 1u);
 }
 
+TEST_F(AssetMgrTest, TheSettingsComponentSetsUsePrintingThroughTheHostSlot) {
+    AssetMgr::InstallLinks();
+    ASSERT_TRUE(Core::HostLinks::Get().setPrintUseAssets);
+    Core::HostLinks::Get().setPrintUseAssets(true);
+    EXPECT_TRUE(Cache().printUseAssets);
+    Core::HostLinks::Get().setPrintUseAssets(false);
+    EXPECT_FALSE(Cache().printUseAssets);
+}
+
 TEST_F(AssetMgrTest, TheCacheDumpListsEveryEntry) {
     PackTemplate("prefabs/hero");
     Cache().GetAsset<ObjectTemplate>("prefabs/hero");

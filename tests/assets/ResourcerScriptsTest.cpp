@@ -136,6 +136,7 @@ seen.heroName = hero.name
 Resourcer.Recycle(hero)
 seen.parked = Resourcer._poolerKey[1]
 seen.touch = Core.Scene.disableTouch
+seen.loaderMissing = SceneLoader.instance == nil
 function Main(debug)
   seen.id = Resourcer.GetAsync('prefabs', 'late', function(go) seen.late = go.name end)
 end
@@ -157,6 +158,7 @@ end
     EXPECT_EQ(lua.Get<std::string>("seen.heroName"), "hero");
     EXPECT_EQ(lua.Get<std::string>("seen.parked"), "prefabs/hero");
     EXPECT_EQ(lua.Get<bool>("seen.touch"), false);
+    EXPECT_EQ(lua.Get<bool>("seen.loaderMissing"), true);
     EXPECT_EQ(lua.Get<int>("seen.id"), 1);
     Frames(8);
     EXPECT_EQ(lua.Get<std::string>("seen.late"), "late");
