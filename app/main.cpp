@@ -18,12 +18,17 @@
 #include <string_view>
 #include <thread>
 
+#include "assets/AssetBindings.h"
 #include "assets/AssetConst.h"
+#include "assets/AssetMgr.h"
+#include "assets/ResourcerScriptSource.h"
 #include "delivery/VersionMgr.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
 #include "host/core/GameConfig.h"
+#include "host/script/FolderScriptSource.h"
+#include "host/script/LuaConst.h"
 
 namespace {
 
@@ -118,13 +123,19 @@ int main(int argc, char** argv) {
     // The settings component hands its asset switches and the edition's URLs over when it
     // wakes in the first scene.
     AssetConst::InstallLinks();
+    Core::AssetMgr::InstallLinks();
     Core::VersionMgr::InstallLinks();
+    Core::AssetBindings::Install();
     auto player = engine::Player::Create(playerOptions);
     if (!player) {
         std::fprintf(stderr, "solvane-host: cannot load the application folder %s\n",
                      options->app.c_str());
         return 2;
     }
+    // Scripts come from the script and config bundles through the asset facade; with the
+    // bundle source off (local assets), from the application folder's "Lua".
+    Core::IScriptSource::Install(std::make_shared<Core::ResourcerScriptSource>(
+        std::make_shared<Core::FolderScriptSource>(LuaConst::luaDir())));
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();

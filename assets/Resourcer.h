@@ -15,9 +15,7 @@
 // Main thread only. All members are static.
 
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
