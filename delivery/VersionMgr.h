@@ -29,6 +29,7 @@
 
 #include "assets/IUpdateQuery.h"
 #include "delivery/KeyValueList.h"
+#include "delivery/UpdatedBundles.h"
 #include "delivery/VersionData.h"
 
 namespace engine {
@@ -144,7 +145,7 @@ public:
     // could not be written, and the version stays as it was.
     bool SetLocalUpdateVer(std::int32_t version);
     std::int32_t localAppVer() const { return _localAppVer; }
-    const std::vector<std::string>& updatedBundles() const { return _updateVersion; }
+    const std::vector<std::string>& updatedBundles() const { return _updateVersion.list(); }
 
     // Asset layer.
     bool HasUpdate(std::string_view assetPath) override;
@@ -227,7 +228,7 @@ private:
     UpdateState _state = UpdateState::none;
     std::int32_t _localAppVer = -1;
     std::int32_t _localVer = -1;
-    std::vector<std::string> _updateVersion;
+    UpdatedBundles _updateVersion;
     std::string _newShowVersion;
     std::int64_t _updateSize = 0;
     std::int32_t _isDeliverServer = -1;

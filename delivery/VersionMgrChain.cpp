@@ -63,7 +63,7 @@ bool VersionMgr::SetLocalUpdateVer(std::int32_t version) {
     LocalVersionFile file;
     file.appVersion = _localAppVer;
     file.updateVersion = version;
-    file.updatedBundles = _updateVersion;
+    file.updatedBundles = _updateVersion.list();
     if (!file.Write(LocalVersionPath()))
         return false;
     _localVer = version;
@@ -139,8 +139,7 @@ void VersionMgr::OnLoaded(bool complete) {
 void VersionMgr::AddNewVersion(std::vector<std::string>& names) {
     for (auto it = names.rbegin(); it != names.rend(); ++it) {
         std::string path = it->substr(0, it->find('.'));
-        if (std::find(_updateVersion.begin(), _updateVersion.end(), path) == _updateVersion.end())
-            _updateVersion.push_back(std::move(path));
+        _updateVersion.Add(std::move(path));
     }
     names.clear();
 }
@@ -167,7 +166,7 @@ void VersionMgr::CodeHandler() {
         return;
     }
     const std::int32_t packageVersion = _localVer;
-    std::vector<std::string> previous = _updateVersion;
+    std::vector<std::string> previous = _updateVersion.list();
     AddNewVersion(job.newVersion);
     _unpack.reset();
     if (!SetLocalUpdateVer(nextVersion)) {

@@ -70,8 +70,7 @@ std::string VersionMgr::GetShowVersion() const {
 }
 
 bool VersionMgr::HasUpdate(std::string_view assetPath) {
-    return std::find(_updateVersion.begin(), _updateVersion.end(), assetPath) !=
-           _updateVersion.end();
+    return _updateVersion.Contains(assetPath);
 }
 
 std::optional<std::string> VersionMgr::GetUpdateAssetsPath(std::string_view assetPath) {

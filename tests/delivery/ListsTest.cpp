@@ -140,3 +140,22 @@ TEST_F(ListsTest, UrlOverrideFileIsWrittenOnceThenRead) {
 }
 
 }  // namespace
+
+#include "delivery/UpdatedBundles.h"
+
+namespace {
+
+TEST(UpdatedBundlesTest, KeepsTheRecordedOrderAndAnswersMembershipWithoutRepeats) {
+    Core::UpdatedBundles bundles;
+    bundles = std::vector<std::string>{"lua/lua", "gui/login", "lua/lua"};
+    EXPECT_EQ(bundles.list(), (std::vector<std::string>{"lua/lua", "gui/login"}));
+    EXPECT_TRUE(bundles.Contains("gui/login"));
+    EXPECT_FALSE(bundles.Contains("gui/Login")) << "paths are compared as given";
+    EXPECT_FALSE(bundles.Add("lua/lua"));
+    EXPECT_TRUE(bundles.Add("config/config"));
+    EXPECT_EQ(bundles.size(), 3u);
+    bundles.clear();
+    EXPECT_FALSE(bundles.Contains("lua/lua"));
+}
+
+}  // namespace
