@@ -293,6 +293,21 @@ void VersionMgr::AfterCheckDeliverState() {
     }
 }
 
+// The finished request's body, the request forgotten. None while it runs, and after a
+// failed request, which is reported as a net error named after `what`.
+std::optional<std::string> VersionMgr::TakeReply(const std::string& what) {
+    if (!_www->isDone())
+        return std::nullopt;
+    std::string error = _www->error();
+    std::string reply = error.empty() ? _www->text() : std::string();
+    ForgetRequest();
+    if (!error.empty()) {
+        OnError(ErrorType::net, what + ":" + error);
+        return std::nullopt;
+    }
+    return reply;
+}
+
 void VersionMgr::_CheckServerDeliverState() {
     if (!_www)
         return;
@@ -302,16 +317,10 @@ void VersionMgr::_CheckServerDeliverState() {
         OnError(ErrorType::net, host + ":load timeout");
         return;
     }
-    if (!_www->isDone())
+    auto taken = TakeReply(host);
+    if (!taken)
         return;
-    if (!_www->error().empty()) {
-        std::string error = _www->error();
-        ForgetRequest();
-        OnError(ErrorType::net, host + ":" + error);
-        return;
-    }
-    std::string reply = _www->text();
-    ForgetRequest();
+    std::string reply = std::move(*taken);
     Logger::Log("查询服务器状态" + reply);
     auto deliver = ParseDeliverState(reply);
     if (!deliver || (*deliver != 0 && *deliver != 1)) {
@@ -406,16 +415,10 @@ void VersionMgr::VersionHandler() {
         }
         return;
     }
-    if (!_www->isDone())
+    auto taken = TakeReply(url);
+    if (!taken)
         return;
-    if (!_www->error().empty()) {
-        std::string error = _www->error();
-        ForgetRequest();
-        OnError(ErrorType::net, url + ":" + error);
-        return;
-    }
-    std::string reply = _www->text();
-    ForgetRequest();
+    std::string reply = std::move(*taken);
     Logger::Log("VersionHandler:serverVers={0}", reply);
     VersionData remote;
     if (!remote.SetData(reply)) {

@@ -219,6 +219,7 @@ private:
     void AfterDone();
     void DropEndCallbacks();
     void ForgetRequest();
+    std::optional<std::string> TakeReply(const std::string& what);
     void RetireLoader();
     void ResetLocalState();
     void ReloadUpdatedBundles();

@@ -1,6 +1,8 @@
 #pragma once
 // RGBA colour with float channels from 0 to 1.
 
+#include <string_view>
+
 #include "engine/Mathf.h"
 
 namespace engine {
@@ -41,5 +43,9 @@ constexpr Color operator+(const Color& x, const Color& y) {
 constexpr bool operator==(const Color& x, const Color& y) {
     return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
 }
+
+// Reads "RRGGBB" (alpha 1) or "RRGGBBAA", hexadecimal digits of either case, into a colour;
+// false (the colour unchanged) for anything else.
+bool ParseHexColor(std::string_view digits, Color& out);
 
 }  // namespace engine

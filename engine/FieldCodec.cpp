@@ -23,31 +23,8 @@ constexpr const char* kXYZW[] = {"x", "y", "z", "w"};
 constexpr const char* kRGBA[] = {"r", "g", "b", "a"};
 constexpr const char* kRect[] = {"x", "y", "width", "height"};
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool ReadHexColor(const std::string& text, Color& out) {
-    if (text.size() != 7 && text.size() != 9)
-        return false;
-    if (text[0] != '#')
-        return false;
-    float channels[4] = {0, 0, 0, 1};
-    for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i) {
-        int hi = HexDigit(text[1 + i * 2]);
-        int lo = HexDigit(text[2 + i * 2]);
-        if (hi < 0 || lo < 0)
-            return false;
-        channels[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
-    }
-    out = {channels[0], channels[1], channels[2], channels[3]};
-    return true;
+    return !text.empty() && text[0] == '#' && ParseHexColor(std::string_view(text).substr(1), out);
 }
 
 Json FloatsToJson(const float* values, int count) {

@@ -22,42 +22,29 @@ bool PushGlobalFunction(lua_State* L, const char* name) {
 Loop::Loop(State& state) : generation_(state.Generation()) {}
 
 void Loop::Update(double deltaTime, double unscaledDeltaTime) {
-    if (stopped_)
-        return;
-    detail::StateData* data = detail::LiveData(generation_);
-    if (!data)
-        return;
-    detail::Entry entry(data);
-    if (!PushGlobalFunction(data->L, "OnUpdate"))
-        return;
-    lua_pushnumber(data->L, deltaTime);
-    lua_pushnumber(data->L, unscaledDeltaTime);
-    detail::ProtectedCall(data, 2, 0);
+    CallGlobal("OnUpdate", {deltaTime, unscaledDeltaTime});
 }
 
 void Loop::LateUpdate() {
-    if (stopped_)
-        return;
-    detail::StateData* data = detail::LiveData(generation_);
-    if (!data)
-        return;
-    detail::Entry entry(data);
-    if (!PushGlobalFunction(data->L, "OnLateUpdate"))
-        return;
-    detail::ProtectedCall(data, 0, 0);
+    CallGlobal("OnLateUpdate", {});
 }
 
 void Loop::FixedUpdate(double fixedDeltaTime) {
+    CallGlobal("OnFixedUpdate", {fixedDeltaTime});
+}
+
+void Loop::CallGlobal(const char* name, std::initializer_list<double> arguments) {
     if (stopped_)
         return;
     detail::StateData* data = detail::LiveData(generation_);
     if (!data)
         return;
     detail::Entry entry(data);
-    if (!PushGlobalFunction(data->L, "OnFixedUpdate"))
+    if (!PushGlobalFunction(data->L, name))
         return;
-    lua_pushnumber(data->L, fixedDeltaTime);
-    detail::ProtectedCall(data, 1, 0);
+    for (double argument : arguments)
+        lua_pushnumber(data->L, argument);
+    detail::ProtectedCall(data, static_cast<int>(arguments.size()), 0);
 }
 
 }  // namespace luabind

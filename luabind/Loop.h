@@ -6,6 +6,7 @@
 // A stopped loop, or one whose state is gone, does nothing.
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace luabind {
 
@@ -23,6 +24,8 @@ public:
     bool Stopped() const { return stopped_; }
 
 private:
+    // Calls the global function when it exists, with the numbers as its arguments.
+    void CallGlobal(const char* name, std::initializer_list<double> arguments);
     std::uint64_t generation_;
     bool stopped_ = false;
 };

@@ -9,16 +9,14 @@ EventDispatcher::OnEventHandler EventDispatcher::OnEventHandler::Keyed(const voi
                                                                        const void* tag,
                                                                        Function function) {
     OnEventHandler handler;
-    handler.target_ = target;
-    handler.tag_ = tag;
+    handler.identity_ = Core::CallIdentity::Keyed(target, tag);
     handler.function_ = std::move(function);
     return handler;
 }
 
 EventDispatcher::OnEventHandler EventDispatcher::OnEventHandler::Make(Function function) {
     OnEventHandler handler;
-    handler.own_ = std::make_shared<const char>('\0');
-    handler.target_ = handler.own_.get();
+    handler.identity_ = Core::CallIdentity::Unique();
     handler.function_ = std::move(function);
     return handler;
 }

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "host/core/CallIdentity.h"
 #include "net/Event.h"
 
 namespace Solvane::Events {
@@ -26,8 +27,7 @@ public:
         template <auto Method, class T>
         static OnEventHandler Of(T* target) {
             OnEventHandler handler;
-            handler.target_ = target;
-            handler.tag_ = &MethodTag<Method>::id;
+            handler.identity_ = Core::CallIdentity::OfMethod<Method>(target);
             handler.function_ = [target](Event& event) { (target->*Method)(event); };
             return handler;
         }
@@ -36,21 +36,13 @@ public:
         // A function with an identity of its own, shared by its copies.
         static OnEventHandler Make(Function function);
 
-        bool operator==(const OnEventHandler& other) const {
-            return target_ == other.target_ && tag_ == other.tag_;
-        }
+        bool operator==(const OnEventHandler& other) const { return identity_ == other.identity_; }
         explicit operator bool() const { return static_cast<bool>(function_); }
-        const void* target() const { return target_; }
+        const void* target() const { return identity_.target(); }
         void operator()(Event& event) const { function_(event); }
 
     private:
-        template <auto Method>
-        struct MethodTag {
-            static constexpr char id = 0;
-        };
-        const void* target_ = nullptr;
-        const void* tag_ = nullptr;
-        std::shared_ptr<const char> own_;  // the identity of a Make handler
+        Core::CallIdentity identity_;
         Function function_;
     };
 

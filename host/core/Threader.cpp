@@ -140,16 +140,14 @@ void JoinOrLeave(std::jthread& thread, Finish& finish, Clock::time_point deadlin
 
 Threader::Job Threader::Job::Keyed(const void* target, const void* tag, Work work) {
     Job job;
-    job.target_ = target;
-    job.tag_ = tag;
+    job.identity_ = CallIdentity::Keyed(target, tag);
     job.work_ = std::move(work);
     return job;
 }
 
 Threader::Job Threader::Job::Make(Work work) {
     Job job;
-    job.own_ = std::make_shared<const char>('\0');
-    job.target_ = job.own_.get();
+    job.identity_ = CallIdentity::Unique();
     job.work_ = std::move(work);
     return job;
 }

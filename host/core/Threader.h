@@ -24,6 +24,8 @@
 #include <stop_token>
 #include <type_traits>
 
+#include "host/core/CallIdentity.h"
+
 namespace Core {
 
 class Threader {
@@ -37,8 +39,7 @@ public:
         template <auto Method, class T>
         static Job Of(T* target) {
             Job job;
-            job.target_ = target;
-            job.tag_ = &MethodTag<Method>::id;
+            job.identity_ = CallIdentity::OfMethod<Method>(target);
             job.work_ = [target](std::stop_token stop) {
                 if constexpr (std::is_invocable_v<decltype(Method), T*, std::stop_token>)
                     (target->*Method)(stop);
@@ -51,20 +52,12 @@ public:
         static Job Make(Work work);
         static Job Make(std::function<void()> work);
 
-        bool SameAs(const Job& other) const {
-            return target_ == other.target_ && tag_ == other.tag_;
-        }
+        bool SameAs(const Job& other) const { return identity_ == other.identity_; }
         explicit operator bool() const { return static_cast<bool>(work_); }
         void operator()(std::stop_token stop) const { work_(stop); }
 
     private:
-        template <auto Method>
-        struct MethodTag {
-            static constexpr char id = 0;
-        };
-        const void* target_ = nullptr;
-        const void* tag_ = nullptr;
-        std::shared_ptr<const char> own_;  // the identity of a Job::Make job
+        CallIdentity identity_;
         Work work_;
     };
 
