@@ -1,12 +1,14 @@
 // solvane-host: runs the host on a packaged application folder.
 //
-//   solvane-host --app DIR [--frames N] [--fps F] [--persistent DIR] [--temp DIR]
+//   solvane-host --app DIR [--frames N] [--fps F] [--persistent DIR] [--temp DIR] [--host URL]
 //
 // Loads the first scene of the application folder and runs frames until the application
 // quits or N frames have run. Frames are paced at F frames a second when F is positive,
 // otherwise at the application's target frame rate when it has one, otherwise as fast as
-// they can run. Exit status: 0 after a normal run, 1 when the game refused to start, 2 for
-// bad arguments or an application folder that cannot be loaded.
+// they can run. --host replaces the edition's publisher host (an http or https URL; developer
+// editions whose publisher listens on a port chosen at run time). Exit status: 0 after a normal
+// run, 1 when the game refused to start, 2 for bad arguments or an application folder that cannot
+// be loaded.
 
 #include <charconv>
 #include <chrono>
@@ -18,17 +20,24 @@
 #include <string_view>
 #include <thread>
 
+#include "app/TerminalLoadPanel.h"
 #include "assets/AssetBindings.h"
 #include "assets/AssetConst.h"
 #include "assets/AssetMgr.h"
 #include "assets/ResourcerScriptSource.h"
+#include "delivery/AssetsBehaviour.h"
 #include "delivery/VersionMgr.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
+#include "host/core/Engine.h"
 #include "host/core/GameConfig.h"
 #include "host/script/FolderScriptSource.h"
 #include "host/script/LuaConst.h"
+#include "platform/SDKHelper.h"
+#include "platform/SDKParent.h"
+#include "ui/LoadPanelView.h"
+#include "world/SceneManager.h"
 
 namespace {
 
@@ -36,6 +45,7 @@ struct Options {
     std::string app;
     std::string persistent;
     std::string temporary;
+    std::string host;
     long frames = -1;  // -1: until the application quits
     double fps = 0;
 };
@@ -43,7 +53,8 @@ struct Options {
 void Usage() {
     std::fprintf(
         stderr,
-        "usage: solvane-host --app DIR [--frames N] [--fps F] [--persistent DIR] [--temp DIR]\n");
+        "usage: solvane-host --app DIR [--frames N] [--fps F] [--persistent DIR] [--temp DIR] "
+        "[--host URL]\n");
 }
 
 template <class T>
@@ -68,6 +79,12 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
             o.persistent = *v;
         } else if (arg == "--temp" && (v = value())) {
             o.temporary = *v;
+        } else if (arg == "--host" && (v = value())) {
+            if (!v->starts_with("http://") && !v->starts_with("https://"))
+                return std::nullopt;
+            o.host = *v;
+            if (o.host.back() != '/')
+                o.host += '/';
         } else if (arg == "--frames" && (v = value())) {
             if (!ParseNumber(*v, o.frames) || o.frames < 0)
                 return std::nullopt;
@@ -93,6 +110,49 @@ std::string DefaultFolder(const std::string& app, const char* kind) {
     if (name.empty())
         name = "app";
     return (base / "solvane-host" / name / kind).string();
+}
+
+// The start-up front end: its loading panel (echoed to the terminal), and what it calls in the
+// world and platform code.
+void InstallFrontEnd() {
+    AssetsBehaviour::Install();
+    TerminalLoadPanel::Install(&LoadPanelView::Open, stdout);
+    auto& links = AssetsBehaviour::links();
+    links.loadLevel = [](const std::string& name) {
+        Solvane::Scene::SceneManager::LoadLevel(name);
+    };
+    links.updateApp = [](const std::string& url) {
+        if (SDKHelper* bridge = SDKHelper::instance())
+            bridge->UpdateApp(url);
+    };
+    Core::VersionMgr::links().subChannelId = [] {
+        SDKHelper* bridge = SDKHelper::instance();
+        SDKParent* sdk = bridge ? bridge->sdkParent() : nullptr;
+        return sdk ? sdk->GetSubChannelId() : 0;
+    };
+}
+
+// What the run went through, printed at its end.
+void PrintSummary(long frames, long startedAtFrame) {
+    const auto& record = TerminalLoadPanel::record();
+    std::string road;
+    for (auto state : record.states) {
+        if (!road.empty())
+            road += " > ";
+        road += TerminalLoadPanel::StateName(state);
+    }
+    const Core::VersionMgr& versions = Core::VersionMgr::instance();
+    std::printf("solvane-host: summary\n");
+    std::printf("  start-up road:  %s\n", road.empty() ? "(no loading panel)" : road.c_str());
+    std::printf("  content:        version %d (shown %s), %zu bundle(s) from updates\n",
+                versions.localUpdateVer(), versions.GetShowVersion().c_str(),
+                versions.updatedBundles().size());
+    if (startedAtFrame >= 0)
+        std::printf("  game started:   frame %ld\n", startedAtFrame);
+    else
+        std::printf("  game started:   no\n");
+    std::printf("  frames run:     %ld\n", frames);
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -122,10 +182,12 @@ int main(int argc, char** argv) {
 
     // The settings component hands its asset switches and the edition's URLs over when it
     // wakes in the first scene.
+    GameConfig::publisherHostOverride = options->host;
     AssetConst::InstallLinks();
     Core::AssetMgr::InstallLinks();
     Core::VersionMgr::InstallLinks();
     Core::AssetBindings::Install();
+    InstallFrontEnd();
     auto player = engine::Player::Create(playerOptions);
     if (!player) {
         std::fprintf(stderr, "solvane-host: cannot load the application folder %s\n",
@@ -141,6 +203,7 @@ int main(int argc, char** argv) {
     auto last = Clock::now();
     bool refused = false;
     long frame = 0;
+    long startedAtFrame = -1;
     while (!player->hasQuit() && (options->frames < 0 || frame < options->frames)) {
         double fps = options->fps > 0 ? options->fps : engine::Application::targetFrameRate();
         if (fps > 0)
@@ -150,11 +213,13 @@ int main(int argc, char** argv) {
         last = now;
         player->Step(dt);
         ++frame;
+        if (startedAtFrame < 0 && Engine::instance() && Engine::instance()->enabled())
+            startedAtFrame = frame;
         if (auto* config = GameConfig::instance(); config && !config->startAllowed())
             refused = true;
     }
     if (!player->hasQuit())
         player->QuitNow();
-    std::fprintf(stderr, "solvane-host: ran %ld frames\n", frame);
+    PrintSummary(frame, startedAtFrame);
     return refused ? 1 : 0;
 }

@@ -38,7 +38,9 @@ const bool UISprite::registered_ = (engine::DefineComponent<UISprite>("toolkit.U
                                         .Field("leftType", &UISprite::leftType_)
                                         .Field("rightType", &UISprite::rightType_)
                                         .Field("bottomType", &UISprite::bottomType_)
-                                        .Field("topType", &UISprite::topType_),
+                                        .Field("topType", &UISprite::topType_)
+                                        .Field("mPolygonType", &UISprite::polygonType_)
+                                        .Field("mClipNodes", &UISprite::clipNodes_),
                                     true);
 
 namespace {

@@ -8,13 +8,17 @@
 // whole quad while the amount is above 0) and Advanced (sliced, with each edge and the centre
 // drawn sliced or left out). Further types are an extension point: a fill registered for the
 // type gets the drawing rectangle, the outer texture rectangle and the drawing colour and
-// appends to the geometry; a type without a fill draws nothing.
+// appends to the geometry; a type without a fill draws nothing. Such fills may read two
+// settings the toolkit itself never uses: a polygon type and a list of polygon nodes (points in
+// the unit square of the drawing rectangle, (0, 0) at its lower left), set from data as
+// "mPolygonType" and "mClipNodes".
 //
 // Until the atlas kind exists, the sprite's data (texture rectangle, border, pixel size) is
 // set on the sprite itself.
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Handle.h"
 #include "toolkit/UIWidget.h"
@@ -71,6 +75,11 @@ public:
     void SetFillAmount(float amount) { fillAmount_ = amount; }
     bool invert() const { return invert_; }
     void SetInvert(bool invert) { invert_ = invert; }
+    // Settings for fills of the extension types.
+    int polygonType() const { return polygonType_; }
+    void SetPolygonType(int type) { polygonType_ = type; }
+    const std::vector<engine::Vector2>& clipNodes() const { return clipNodes_; }
+    void SetClipNodes(std::vector<engine::Vector2> nodes) { clipNodes_ = std::move(nodes); }
     // Advanced: left, right, bottom, top edges and the centre.
     void SetAdvancedTypes(AdvancedType left, AdvancedType right, AdvancedType bottom,
                           AdvancedType top, AdvancedType center);
@@ -96,6 +105,8 @@ private:
     AdvancedType leftType_ = AdvancedType::Sliced, rightType_ = AdvancedType::Sliced;
     AdvancedType bottomType_ = AdvancedType::Sliced, topType_ = AdvancedType::Sliced;
     AdvancedType centerType_ = AdvancedType::Sliced;
+    int polygonType_ = 0;
+    std::vector<engine::Vector2> clipNodes_;
     mutable bool warnedTiles_ = false;
 };
 

@@ -1,9 +1,13 @@
 -- Main.lua: the demo game's entry. The host runs it after Common/Global.lua and then calls
 -- Main with the settings component's debug flag.
 
+-- CONTENT_VERSION: 1 in the packaged scripts, 2 once the update package has replaced them.
+require("Version")
+
 function Main(debugFlg)
     Say("{0} script version {1}: Main ran with debugFlg={2}", GAME_NAME, SCRIPT_VERSION,
         debugFlg)
+    Say("Main: content version {0}", CONTENT_VERSION)
     print("Main: the host runs " .. _VERSION .. " with cjson " .. require("cjson")._VERSION)
 end
 

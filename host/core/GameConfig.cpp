@@ -188,6 +188,8 @@ const PlatformData* GameConfig::platformData() {
         if (!row)
             return nullptr;
         _platformData = *row;
+        if (!publisherHostOverride.empty())
+            _platformData->Rehost(publisherHostOverride);
     }
     return &*_platformData;
 }

@@ -56,6 +56,11 @@ public:
     // every later reader.
     const PlatformData* platformData();
     void SetPlatformData(const PlatformData& data);
+    // A publisher host ("http://127.0.0.1:PORT/") that replaces the edition record's host, and
+    // the same prefix of its package and version-record URLs, when the record is looked up;
+    // empty: the record as built. For developer editions whose publisher runs on a port chosen
+    // at run time. Set before the first scene loads.
+    static inline std::string publisherHostOverride;
 
     std::string host();
     std::string webUrl();

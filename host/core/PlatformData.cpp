@@ -131,3 +131,13 @@ std::string_view NameOf(LanguageId id) {
     }
     return "";
 }
+
+void PlatformData::Rehost(const std::string& newHost) {
+    auto move = [&](std::string& url) {
+        if (!host.empty() && url.compare(0, host.size(), host) == 0)
+            url = newHost + url.substr(host.size());
+    };
+    move(webUrl);
+    move(versionUrl);
+    host = newHost;
+}

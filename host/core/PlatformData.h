@@ -92,6 +92,10 @@ struct PlatformData {
     std::string splashPath = "Assets/App/logo.jpg";  // build configuration
     std::string xcodeSign = "default";               // build configuration
     std::string pluginsPath;                         // build configuration
+
+    // Moves the record to another publisher host: host becomes newHost, and webUrl and
+    // versionUrl, where they start with the old host, keep their rest under the new one.
+    void Rehost(const std::string& newHost);
 };
 
 // A text key and a text value; kept for the build tools, nothing reads it.

@@ -78,4 +78,10 @@ void LuaClientSLV::TearDown() {
     CallLuaFunction("DisposeGame");
     DestroyLoop();
     ScriptHost::TearDown();
+    tearDownListeners().Invoke();
+}
+
+Solvane::Utils::Multicast<>& LuaClientSLV::tearDownListeners() {
+    static Solvane::Utils::Multicast<> listeners;
+    return listeners;
 }

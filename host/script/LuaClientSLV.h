@@ -8,7 +8,8 @@
 // host's script classes and LuaBindEx after the engine types, runs "Common/Global.lua" before
 // "Main.lua", and calls Main(debugFlg) with the settings component's debug flag.
 // Teardown: calls "DisposeGame", stops and destroys the loop component, then the base
-// teardown (the scripts' OnApplicationQuit, the state disposed).
+// teardown (the scripts' OnApplicationQuit, the state disposed), then tells the teardown
+// listeners, so that host objects holding script functions can let them go.
 //
 // CallLuaFunction and InvokeFunction call global script functions by dotted name
 // ("SocketClientLua.DataIn"); without a running host or such a function they do nothing.
@@ -16,6 +17,7 @@
 
 #include <string_view>
 
+#include "host/core/Multicast.h"
 #include "luabind/ScriptHost.h"
 #include "luabind/Variant.h"
 
@@ -36,6 +38,9 @@ public:
     // host, a function or a result).
     static Variant InvokeFunction(std::string_view funcName, const Variant& a1 = {},
                                   const Variant& a2 = {}, const Variant& a3 = {});
+
+    // Called once at the end of each teardown of the running host.
+    static Solvane::Utils::Multicast<>& tearDownListeners();
 
 protected:
     luabind::HostSettings Settings() const override;

@@ -179,4 +179,30 @@ TEST_F(GameConfigTest, SettingThePlatformDataReplacesItForLaterReaders) {
     EXPECT_EQ(config->strPlatformId(), "QX");
 }
 
+TEST_F(GameConfigTest, APublisherHostOverrideMovesTheEditionsUrlsToTheNewHost) {
+    GameConfig::publisherHostOverride = "http://127.0.0.1:40123/";
+    auto* config = Make([](GameConfig& c) { c.platformTag = PlatformDataEnum::Orvik_Local; });
+    GameConfig::publisherHostOverride.clear();
+    const PlatformData* row = PlatformDataAll::Find(PlatformDataEnum::Orvik_Local);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->versionUrl.rfind(row->host, 0), 0u) << "developer URLs live under the host";
+    EXPECT_EQ(config->host(), "http://127.0.0.1:40123/");
+    ASSERT_TRUE(urls);
+    EXPECT_EQ(urls->first, "http://127.0.0.1:40123/" + row->webUrl.substr(row->host.size()));
+    EXPECT_EQ(urls->second, "http://127.0.0.1:40123/" + row->versionUrl.substr(row->host.size()));
+    EXPECT_EQ(PlatformDataAll::Find(PlatformDataEnum::Orvik_Local)->host, row->host)
+        << "the built table stays as it is";
+}
+
+TEST(PlatformDataTest, RehostKeepsUrlsThatLiveElsewhere) {
+    PlatformData row;
+    row.host = "http://a.example/";
+    row.webUrl = "https://cdn.example/res";
+    row.versionUrl = "http://a.example/res";
+    row.Rehost("http://b.example:8/");
+    EXPECT_EQ(row.host, "http://b.example:8/");
+    EXPECT_EQ(row.webUrl, "https://cdn.example/res");
+    EXPECT_EQ(row.versionUrl, "http://b.example:8/res");
+}
+
 }  // namespace

@@ -39,6 +39,7 @@ TEST_F(DemoWalkTest, MainLogsThePathAroundTheWall) {
         << err.str();
     Script("Common/Global.lua", ReadText(demo + "/Lua/Common/Global.lua"));
     Script("Main.lua", ReadText(demo + "/Lua/Main.lua"));
+    Script("Version.lua", ReadText(demo + "/Lua/Version.lua"));
     world_test::ResetWorld();
     Solvane::Scene::MapFileSource::Install(nullptr);  // the default source
     Solvane::Scene::WorldBindings::Register();

@@ -1,0 +1,17 @@
+#pragma once
+// The script registrations of the interface extensions: AspectUtility, whole, and the
+// interface root it hands out when nothing registered the root before (docs/scripting.md
+// lists the members). The family "ui" joins the Lua host's bind step when this library is
+// linked whole; Register adds it explicitly (adding it again replaces it).
+
+namespace luabind {
+class State;
+}
+
+class UiBindings {
+public:
+    static void Register();
+    static void Bind(luabind::State& state);
+
+    UiBindings() = delete;
+};
