@@ -109,14 +109,17 @@ void TerminalLoadPanel::Print(bool force) {
     if (!tty_ && !force && quarter == lastQuarter_)
         return;
     lastQuarter_ = quarter;
+    char line[512];
+    std::snprintf(line, sizeof line, "[loading] %-13s %3d%%  %s", StateName(state_), percent,
+                  text_.c_str());
+    if (line == lastLine_)
+        return;
+    lastLine_ = line;
     if (tty_)
-        std::fprintf(out_, "\r\033[K");
-    std::fprintf(out_, "[loading] %-13s %3d%%  %s", StateName(state_), percent, text_.c_str());
-    if (tty_) {
-        lineOpen_ = true;
-    } else {
-        std::fputc('\n', out_);
-    }
+        std::fprintf(out_, "\r\033[K%s", line);
+    else
+        std::fprintf(out_, "%s\n", line);
+    lineOpen_ = tty_;
     std::fflush(out_);
 }
 

@@ -51,6 +51,7 @@ private:
     bool statePending_ = false;
     Core::VersionMgr::UpdateState state_ = Core::VersionMgr::UpdateState::none;
     std::string text_;
+    std::string lastLine_;
     float value_ = 0;
     int lastQuarter_ = -1;
 };

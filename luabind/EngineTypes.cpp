@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/Application.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/MonoBehaviour.h"
@@ -141,6 +142,14 @@ void RegisterTime(State& state) {
         .StaticProperty("realtimeSinceStartup", &Time::realtimeSinceStartup);
 }
 
+// Scripts end the game the way a player would: the quit is carried out at the end of the frame.
+void RegisterApplication(State& state) {
+    using engine::Application;
+    Class<Application>(state, "Application")
+        .Static("Quit", [] { Application::Quit(); })
+        .StaticProperty("isPlaying", [] { return Application::isPlaying(); });
+}
+
 }  // namespace
 
 void RegisterEngineTypes(State& state) {
@@ -149,6 +158,7 @@ void RegisterEngineTypes(State& state) {
     RegisterComponents(state);
     RegisterTransform(state);
     RegisterTime(state);
+    RegisterApplication(state);
 }
 
 }  // namespace luabind

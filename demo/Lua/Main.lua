@@ -11,10 +11,22 @@ function Main(debugFlg)
     print("Main: the host runs " .. _VERSION .. " with cjson " .. require("cjson")._VERSION)
 end
 
+-- The demo ends itself once the game server has answered, or after DEMO_FRAMES frames
+-- without an answer.
+DEMO_FRAMES = 300
+
 function OnUpdate(deltaTime, unscaledDeltaTime)
     FrameCount = FrameCount + 1
     if FrameCount == 30 then
         Say("Main: {0} frames so far", FrameCount)
+    end
+    if DemoReplied or FrameCount == DEMO_FRAMES then
+        if not DemoReplied then
+            Say("Main: no answer from the game server after {0} frames", FrameCount)
+        end
+        DemoReplied = false
+        Say("Main: done, quitting")
+        Application.Quit()
     end
 end
 
@@ -64,6 +76,9 @@ end
 
 function SocketClientLua.DataIn(cmd, body)
     Say("Main: game server replied to command {0}: {1}", cmd, body or "(no body)")
+    if cmd == DEMO_COMMAND then
+        DemoReplied = true
+    end
 end
 
 function DemoConnect()
@@ -81,8 +96,21 @@ function DemoConnect()
     DemoNet:Connect(host, tonumber(port))
 end
 
+-- The letterbox: the main camera keeps the picture between 3:2 and 16:9.
+function DemoLetterbox()
+    local letterbox = AspectUtility and AspectUtility.instance
+    if not letterbox then
+        Say("Main: this host has no letterbox camera")
+        return
+    end
+    letterbox:UpdateLayout()
+    local r = AspectUtility.screenRect
+    Say("Main: picture {0}x{1} at ({2}, {3})", r.width, r.height, r.x, r.y)
+end
+
 local mainBeforeConnect = Main
 function Main(debugFlg)
     mainBeforeConnect(debugFlg)
+    DemoLetterbox()
     DemoConnect()
 end

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Application.h"
 #include "host/core/Engine.h"
 #include "host/core/GameConfig.h"
 #include "host/core/TickManager.h"
@@ -174,6 +175,15 @@ TEST_F(HostBindingsTest, EngineFlagsAndTimeScale) {
     EXPECT_EQ(Global<double>("scale"), 0.5);
     EXPECT_EQ(Global<luabind::Variant>("hidden"), std::nullopt);
     Engine::SetFirstLogin(true);
+}
+
+TEST_F(HostBindingsTest, ScriptsQuitTheApplicationAtTheEndOfTheFrame) {
+    Run("playing = Application.isPlaying; Application.Quit()");
+    EXPECT_EQ(Global<bool>("playing"), true);
+    EXPECT_TRUE(engine::Application::quitRequested());
+    EXPECT_FALSE(player->hasQuit()) << "not inside the script call";
+    player->Step(0.02);
+    EXPECT_TRUE(player->hasQuit());
 }
 
 TEST_F(HostBindingsTest, GameConfigShowsItsSettingsButNoSecrets) {
