@@ -22,3 +22,15 @@ function(solvane_add_test)
     PROPERTIES LABELS "${labels}" TIMEOUT 300
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
+
+# solvane_link_whole(TARGET LIB...): links each library whole into TARGET. Component classes
+# named only by scene or bundle data, and script families, register from static objects that
+# nothing else pulls in; a plain link drops them silently. List users first, so that no
+# archive has to appear twice on the link line; the overrides make every other use of the
+# libraries whole too.
+function(solvane_link_whole target)
+  foreach(lib IN LISTS ARGN)
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${lib} WHOLE_ARCHIVE)
+  endforeach()
+endfunction()

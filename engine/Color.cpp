@@ -1,19 +1,8 @@
 #include "engine/Color.h"
 
+#include "engine/HexDigit.h"
+
 namespace engine {
-namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 bool ParseHexColor(std::string_view digits, Color& out) {
     if (digits.size() != 6 && digits.size() != 8)

@@ -48,6 +48,11 @@ void SplashPanel::StartFrontEnd() {
     AssetsBehaviour::instance().Init(useUpdate);
 }
 
+engine::Routine SplashPanel::_Fade() {
+    co_await engine::NextFrame{};
+    StartFrontEnd();
+}
+
 void SplashPanel::_OnConfigError() {
     OpenAlert(_loadingConfigError(), &SplashPanel::CloseAlert);
 }

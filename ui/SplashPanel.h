@@ -13,6 +13,7 @@
 
 #include "engine/Handle.h"
 #include "engine/MonoBehaviour.h"
+#include "engine/Routine.h"
 
 namespace engine {
 class GameObject;
@@ -49,6 +50,8 @@ public:
     void _OnBundleComplete();
     void _OnBundleError();
     void _ScaleForScreen(toolkit::UITexture& widget);
+    // Waits one frame, then starts the front end as the start does.
+    engine::Routine _Fade();
     bool _IsAllLoaded() const { return true; }
     float _GetProcess() const { return 0; }
     engine::GameObject* alertPanel() const { return _alertPanel.get(); }

@@ -1,20 +1,8 @@
 #include "tools/publisher/FormFields.h"
 
+#include "engine/HexDigit.h"
+
 namespace Solvane::Tools {
-
-namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 std::string DecodeFormText(std::string_view text) {
     std::string out;
@@ -23,9 +11,10 @@ std::string DecodeFormText(std::string_view text) {
         const char c = text[i];
         if (c == '+') {
             out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-                   HexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+        } else if (c == '%' && i + 2 < text.size() && engine::HexDigit(text[i + 1]) >= 0 &&
+                   engine::HexDigit(text[i + 2]) >= 0) {
+            out += static_cast<char>(engine::HexDigit(text[i + 1]) * 16 +
+                                     engine::HexDigit(text[i + 2]));
             i += 2;
         } else {
             out += c;
