@@ -182,13 +182,17 @@ struct Publisher::Server {
                 file->read(buffer, static_cast<std::streamsize>(std::min(length, kChunk)));
                 const auto got = static_cast<std::size_t>(file->gcount());
                 // A file that shrank since its size was taken: end the answer short.
-                if (got == 0 || !sink.write(buffer, got))
+                if (got == 0)
                     return false;
-                std::lock_guard lock(mutex);
-                counts.bytesSent += got;
-                if (kind == FileKind::Package)
-                    counts.packageBytes += got;
-                return true;
+                {
+                    // Counted before the bytes leave, so a client that has them sees them
+                    // counted.
+                    std::lock_guard lock(mutex);
+                    counts.bytesSent += got;
+                    if (kind == FileKind::Package)
+                        counts.packageBytes += got;
+                }
+                return sink.write(buffer, got);
             });
     }
 };

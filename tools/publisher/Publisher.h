@@ -44,7 +44,7 @@ struct PublisherCounts {
     std::size_t packages = 0;        // answers with an update or split package
     std::uint64_t packageBytes = 0;  // package body bytes sent
     std::size_t otherFiles = 0;      // answers with any other file
-    std::uint64_t bytesSent = 0;     // file body bytes sent, packages included
+    std::uint64_t bytesSent = 0;     // file body bytes handed to the connection, packages included
     std::size_t rangeRequests = 0;   // file requests with a Range header
     std::size_t refusedRanges = 0;   // of those, answered 416
     std::size_t reports = 0;
