@@ -32,49 +32,39 @@ using engine::Transform;
 using engine::Vector3;
 using Utilities::Resourcer;
 
-template <class T>
-bool IsRegistered(luabind::State& state) {
-    try {
-        luabind::Class<T> reopened(state);
-        return true;
-    } catch (const luabind::Error&) {
-        return false;
-    }
-}
-
 // The engine classes the facade and the scene root hand out, for states where nothing has
 // registered them yet.
 void RegisterEngineClasses(luabind::State& state) {
-    if (!IsRegistered<engine::Asset>(state))
+    if (!luabind::IsRegistered<engine::Asset>(state))
         luabind::Class<engine::Asset, luabind::Bases<engine::Object>>(state, "Asset")
             .Property("kindName", [](const engine::Asset& a) { return a.kindName(); });
-    if (!IsRegistered<engine::TextAsset>(state))
+    if (!luabind::IsRegistered<engine::TextAsset>(state))
         luabind::Class<engine::TextAsset, luabind::Bases<engine::Asset>>(state, "TextAsset")
             .Property("text", [](const engine::TextAsset& t) { return std::string(t.text()); })
             .Property("bytes", [](const engine::TextAsset& t) { return t.bytes(); });
-    if (!IsRegistered<engine::Texture>(state))
+    if (!luabind::IsRegistered<engine::Texture>(state))
         luabind::Class<engine::Texture, luabind::Bases<engine::Asset>>(state, "Texture")
             .Property("width", [](const engine::Texture& t) { return t.width(); })
             .Property("height", [](const engine::Texture& t) { return t.height(); });
-    if (!IsRegistered<engine::Shader>(state))
+    if (!luabind::IsRegistered<engine::Shader>(state))
         luabind::Class<engine::Shader, luabind::Bases<engine::Asset>>(state, "Shader")
             .Property("isSupported", [](const engine::Shader& s) { return s.isSupported(); });
-    if (!IsRegistered<engine::Material>(state))
+    if (!luabind::IsRegistered<engine::Material>(state))
         luabind::Class<engine::Material, luabind::Bases<engine::Asset>>(state, "Material")
             .Property("shader", [](const engine::Material& m) { return m.shader(); });
-    if (!IsRegistered<engine::AnimationClip>(state))
+    if (!luabind::IsRegistered<engine::AnimationClip>(state))
         luabind::Class<engine::AnimationClip, luabind::Bases<engine::Asset>>(state, "AnimationClip")
             .Property("length", [](const engine::AnimationClip& c) { return c.length(); });
-    if (!IsRegistered<engine::AnimatorController>(state))
+    if (!luabind::IsRegistered<engine::AnimatorController>(state))
         luabind::Class<engine::AnimatorController, luabind::Bases<engine::Asset>>(
             state, "RuntimeAnimatorController");
-    if (!IsRegistered<engine::AudioClip>(state))
+    if (!luabind::IsRegistered<engine::AudioClip>(state))
         luabind::Class<engine::AudioClip, luabind::Bases<engine::Asset>>(state, "AudioClip")
             .Property("length", [](const engine::AudioClip& c) { return c.length(); });
-    if (!IsRegistered<engine::ObjectTemplate>(state))
+    if (!luabind::IsRegistered<engine::ObjectTemplate>(state))
         luabind::Class<engine::ObjectTemplate, luabind::Bases<engine::Asset>>(state,
                                                                               "ObjectTemplate");
-    if (!IsRegistered<engine::Camera>(state))
+    if (!luabind::IsRegistered<engine::Camera>(state))
         luabind::Class<engine::Camera, luabind::Bases<engine::Behaviour>>(state, "Camera")
             .Property(
                 "cullingMask", [](const engine::Camera& c) { return c.cullingMask(); },
@@ -86,7 +76,7 @@ void RegisterEngineClasses(luabind::State& state) {
                 "depth", [](const engine::Camera& c) { return c.depth(); },
                 [](engine::Camera& c, float depth) { c.SetDepth(depth); })
             .StaticProperty("main", [] { return engine::Camera::main(); });
-    if (!IsRegistered<engine::Skybox>(state))
+    if (!luabind::IsRegistered<engine::Skybox>(state))
         luabind::Class<engine::Skybox, luabind::Bases<engine::Behaviour>>(state, "Skybox")
             .Property(
                 "material", [](const engine::Skybox& s) { return s.material().get(); },

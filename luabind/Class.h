@@ -188,6 +188,12 @@ private:
 };
 
 // An enum as a table of integer values under its namespace path.
+// Whether T is registered in the state (so a family can register a class others may have).
+template <class T>
+bool IsRegistered(State& state) {
+    return detail::FindClass<T>(state.Data()) != nullptr;
+}
+
 template <class E>
 class Enum {
     static_assert(std::is_enum_v<E>, "Enum<E> needs an enum type");

@@ -8,20 +8,10 @@
 
 namespace {
 
-template <class T>
-bool IsRegistered(luabind::State& state) {
-    try {
-        luabind::Class<T> reopened(state);
-        return true;
-    } catch (const luabind::Error&) {
-        return false;
-    }
-}
-
 // AspectUtility.uiRoot hands the root out; the toolkit's own registrations may come later and
 // reopen it.
 void BindRoot(luabind::State& state) {
-    if (IsRegistered<toolkit::UIRoot>(state))
+    if (luabind::IsRegistered<toolkit::UIRoot>(state))
         return;
     luabind::Class<toolkit::UIRoot, luabind::Bases<engine::MonoBehaviour>>(state, "UIRoot")
         .Property(

@@ -195,7 +195,7 @@ protected:
     }
 
     // One frame: the player, then the front end's step (the splash panel's per-frame call).
-    void Frame(double dt = 0) {
+    virtual void Frame(double dt = 0) {
         player->Step(dt);
         AssetsBehaviour::instance().Step();
     }

@@ -127,23 +127,11 @@ protected:
     }
 
     // One frame of the player (the splash panel steps the front end inside it), then the
-    // panel's sample. These replace the front end fixture's frame, which steps the front end
+    // panel's sample, in place of the front end fixture's frame, which steps the front end
     // itself.
-    void Frame() {
-        player->Step(0);
+    void Frame(double dt = 0) override {
+        player->Step(dt);
         SamplePanel();
-    }
-    bool RunUntil(const std::function<bool()>& done, int frames = 20000) {
-        for (int i = 0; i < frames; ++i) {
-            if (done())
-                return true;
-            Frame();
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-        return done();
-    }
-    bool RunToStart() {
-        return RunUntil([this] { return startUps >= 1; });
     }
 
     // The open loading panel's component under the 2D interface camera, or none.
