@@ -24,18 +24,23 @@ std::vector<std::string_view> Split(std::string_view text, char gap) {
 
 }  // namespace
 
-std::unique_ptr<UserConfig>& UserConfig::instance() {
-    static std::unique_ptr<UserConfig> config;
+std::shared_ptr<UserConfig>& UserConfig::instance() {
+    static std::shared_ptr<UserConfig> config;
     return config;
 }
 
 UserConfig& UserConfig::GetInstance() {
     auto& config = instance();
     if (!config) {
-        config = std::make_unique<UserConfig>();
+        config = std::make_shared<UserConfig>();
         config->Load();
     }
     return *config;
+}
+
+std::shared_ptr<UserConfig> UserConfig::Shared() {
+    GetInstance();
+    return instance();
 }
 
 void UserConfig::ForgetInstance() {

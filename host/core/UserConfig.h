@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-class UserConfig {
+class UserConfig : public std::enable_shared_from_this<UserConfig> {
 public:
     using Entry = std::pair<std::string, std::string>;
 
@@ -27,6 +27,8 @@ public:
 
     // The instance, made and loaded from the file at first use.
     static UserConfig& GetInstance();
+    // The same, shared (scripts hold it).
+    static std::shared_ptr<UserConfig> Shared();
     // Drops the instance, so the next GetInstance reads the file again (a new host run).
     static void ForgetInstance();
 
@@ -59,5 +61,5 @@ private:
     void Parse(std::string_view text);
     std::string Compose() const;
 
-    static std::unique_ptr<UserConfig>& instance();
+    static std::shared_ptr<UserConfig>& instance();
 };

@@ -23,6 +23,8 @@ void ScriptBindings::RegisterAll(luabind::State& state) {
     RegisterEventManager(state);
     RegisterCommon(state);
     RegisterUtil(state);
+    RegisterPrefs(state);
+    RegisterLogHelp(state);
     for (const auto& [family, registration] : Added())
         registration(state);
 }

@@ -29,6 +29,8 @@ public:
     static void RegisterEventManager(luabind::State& state);  // Core.Manager.EventManager
     static void RegisterCommon(luabind::State& state);        // Core.Common.LuaBehaviour ...
     static void RegisterUtil(luabind::State& state);          // Util
+    static void RegisterPrefs(luabind::State& state);         // GamePrefs, Util's, UserConfig
+    static void RegisterLogHelp(luabind::State& state);       // LogHelp
 };
 
 }  // namespace Core
