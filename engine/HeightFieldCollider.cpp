@@ -99,30 +99,19 @@ bool HeightFieldCollider::IntersectRay(const Ray& ray, float maxDistance, Raycas
     cellRange(a.x, b.x, size_.x, columns_, c0, c1);
     cellRange(a.z, b.z, size_.z, rows_, r0, r1);
 
-    bool found = false;
-    float best = maxDistance;
-    Vector3 bestNormal;
-    auto test = [&](const Vector3& p, const Vector3& q, const Vector3& s) {
-        float t;
-        Vector3 n;
-        if (detail::RayTriangle(lo, ld, p, q, s, t, n) && t <= best && !(found && t == best)) {
-            best = t;
-            bestNormal = n;
-            found = true;
-        }
-    };
+    detail::NearestTriangleHit nearest(maxDistance);
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c) {
             Vector3 v00 = Sample(c, r), v10 = Sample(c + 1, r), v01 = Sample(c, r + 1),
                     v11 = Sample(c + 1, r + 1);
-            test(v00, v01, v11);
-            test(v00, v11, v10);
+            nearest.Test(lo, ld, v00, v01, v11);
+            nearest.Test(lo, ld, v00, v11, v10);
         }
-    if (!found)
+    if (!nearest.found)
         return false;
-    hit.distance = best;
-    hit.point = ray.GetPoint(best);
-    hit.normal = WorldNormal(toLocal, bestNormal, ray.direction);
+    hit.distance = nearest.distance;
+    hit.point = ray.GetPoint(nearest.distance);
+    hit.normal = WorldNormal(toLocal, nearest.normal, ray.direction);
     return true;
 }
 

@@ -51,31 +51,20 @@ bool MeshCollider::IntersectRay(const Ray& ray, float maxDistance, RaycastHit& h
     int axis;
     if (!detail::RaySlab(lo, ld, box.min(), box.max(), tEnter, tExit, axis) || tEnter > maxDistance)
         return false;
-    bool found = false;
-    float best = maxDistance;
-    Vector3 bestNormal;
+    detail::NearestTriangleHit nearest(maxDistance);
     std::size_t count = vertices_.size();
     for (std::size_t i = 0; i + 2 < triangles_.size(); i += 3) {
         int a = triangles_[i], b = triangles_[i + 1], c = triangles_[i + 2];
         if (a < 0 || b < 0 || c < 0 || static_cast<std::size_t>(a) >= count ||
             static_cast<std::size_t>(b) >= count || static_cast<std::size_t>(c) >= count)
             continue;
-        float t;
-        Vector3 n;
-        if (detail::RayTriangle(lo, ld, vertices_[a], vertices_[b], vertices_[c], t, n) &&
-            t <= best) {
-            if (found && t == best)
-                continue;  // the earlier triangle wins a tie
-            best = t;
-            bestNormal = n;
-            found = true;
-        }
+        nearest.Test(lo, ld, vertices_[a], vertices_[b], vertices_[c]);
     }
-    if (!found)
+    if (!nearest.found)
         return false;
-    hit.distance = best;
-    hit.point = ray.GetPoint(best);
-    hit.normal = WorldNormal(toLocal, bestNormal, ray.direction);
+    hit.distance = nearest.distance;
+    hit.point = ray.GetPoint(nearest.distance);
+    hit.normal = WorldNormal(toLocal, nearest.normal, ray.direction);
     return true;
 }
 

@@ -71,19 +71,24 @@ SocketManager::SocketManager() {
 }
 
 SocketManager::~SocketManager() {
+    StopClient();
+    JoinRetired();
+}
+
+bool SocketManager::StopClient() {
     std::shared_ptr<Connection> conn;
     {
         std::lock_guard guard(lock_);
         conn = std::move(client_);
     }
-    if (conn) {
-        conn->thread.request_stop();
-        conn->Shutdown();
-        if (conn->thread.joinable())
-            conn->thread.join();
-        conn->CloseSocket();
-    }
-    JoinRetired();
+    if (!conn)
+        return false;
+    conn->thread.request_stop();
+    conn->Shutdown();
+    if (conn->thread.joinable())
+        conn->thread.join();
+    conn->CloseSocket();
+    return true;
 }
 
 void SocketManager::Init() {
@@ -115,20 +120,10 @@ void SocketManager::Reconnect() {
 }
 
 void SocketManager::Close() {
-    std::shared_ptr<Connection> conn;
-    {
-        std::lock_guard guard(lock_);
-        conn = std::move(client_);
-    }
+    const bool wasOpen = StopClient();
     isLogin = false;
-    if (conn) {
-        conn->thread.request_stop();
-        conn->Shutdown();
-        if (conn->thread.joinable())
-            conn->thread.join();
-        conn->CloseSocket();
+    if (wasOpen)
         Dispatch(SOCKET_CLOSE);
-    }
     JoinRetired();
 }
 

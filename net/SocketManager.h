@@ -72,6 +72,8 @@ private:
                         const std::string& logLine);
     void Dispatch(const char* event, std::vector<luabind::Variant> data = {});
     void JoinRetired();
+    // Takes the current client, stops its thread and closes its socket; whether there was one.
+    bool StopClient();
 
     mutable std::mutex lock_;  // client_, retired_, ip_, port_
     std::shared_ptr<Connection> client_;

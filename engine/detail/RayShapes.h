@@ -33,6 +33,26 @@ inline bool RayTriangle(const Vector3& lo, const Vector3& ld, const Vector3& a, 
     return true;
 }
 
+// The nearest triangle a local ray hits within a distance; of equal hits the first tested wins.
+struct NearestTriangleHit {
+    explicit NearestTriangleHit(float maxDistance) : distance(maxDistance) {}
+
+    void Test(const Vector3& lo, const Vector3& ld, const Vector3& a, const Vector3& b,
+              const Vector3& c) {
+        float t;
+        Vector3 n;
+        if (RayTriangle(lo, ld, a, b, c, t, n) && t <= distance && !(found && t == distance)) {
+            distance = t;
+            normal = n;
+            found = true;
+        }
+    }
+
+    float distance;
+    Vector3 normal;  // unnormalised, in local space
+    bool found = false;
+};
+
 // Entry and exit parameters of the ray with a local box; false when it misses.
 inline bool RaySlab(const Vector3& lo, const Vector3& ld, const Vector3& min, const Vector3& max,
                     float& tEnter, float& tExit, int& enterAxis) {

@@ -47,30 +47,9 @@ const bool g_registered = [] {
         .Field("datas", &LanguageConfig::datas)
         .Field("fonts", &LanguageConfig::fonts);
     engine::DefineRecord<LanguageConfigs>("LanguageConfigs").Field("tpls", &LanguageConfigs::tpls);
-    engine::DefineComponent<GameConfig>("GameConfig")
-        .Field("debugFlg", &GameConfig::debugFlg)
-        .Field("useLocalAssets", &GameConfig::useLocalAssets)
-        .Field("uasAppSplit", &GameConfig::uasAppSplit)
-        .Field("useChangeSize", &GameConfig::useChangeSize)
-        .Field("useChangeName", &GameConfig::useChangeName)
-        .Field("useXXtea", &GameConfig::useXXtea)
-        .Field("isMaJiaBao", &GameConfig::isMaJiaBao)
-        .Field("uiSize", &GameConfig::uiSize)
-        .Field("frameRate", &GameConfig::frameRate)
-        .Field("csVersion", &GameConfig::csVersion)
-        .Field("cameraLensRotation", &GameConfig::cameraLensRotation)
-        .Field("cameraAngle", &GameConfig::cameraAngle)
-        .Field("cameraOffsetY", &GameConfig::cameraOffsetY)
-        .Field("cameraDistance", &GameConfig::cameraDistance)
-        .Field("maxPlayerCount", &GameConfig::maxPlayerCount)
-        .Field("useLight", &GameConfig::useLight)
-        .Field("logLevel", &GameConfig::logLevel)
-        .Field("useLog", &GameConfig::useLog)
-        .Field("useSdkToken", &GameConfig::useSdkToken)
-        .Field("autoLogin", &GameConfig::autoLogin)
-        .Field("printUseAssets", &GameConfig::printUseAssets)
-        .Field("languageConfig", &GameConfig::languageConfig)
-        .Field("platformTag", &GameConfig::platformTag);
+    auto component = engine::DefineComponent<GameConfig>("GameConfig");
+    GameConfig::DeclareFields(
+        [&component](const char* name, auto member) { component.Field(name, member); });
     return true;
 }();
 

@@ -46,6 +46,34 @@ public:
     PlatformDataEnum platformTag = PlatformDataEnum::Orvik_Local;
     int platformTagValue = 0;
 
+    // The fields scene data sets (and scripts see), in one list: field(name, member) each.
+    template <class Field>
+    static void DeclareFields(Field&& field) {
+        field("debugFlg", &GameConfig::debugFlg);
+        field("useLocalAssets", &GameConfig::useLocalAssets);
+        field("uasAppSplit", &GameConfig::uasAppSplit);
+        field("useChangeSize", &GameConfig::useChangeSize);
+        field("useChangeName", &GameConfig::useChangeName);
+        field("useXXtea", &GameConfig::useXXtea);
+        field("isMaJiaBao", &GameConfig::isMaJiaBao);
+        field("uiSize", &GameConfig::uiSize);
+        field("frameRate", &GameConfig::frameRate);
+        field("csVersion", &GameConfig::csVersion);
+        field("cameraLensRotation", &GameConfig::cameraLensRotation);
+        field("cameraAngle", &GameConfig::cameraAngle);
+        field("cameraOffsetY", &GameConfig::cameraOffsetY);
+        field("cameraDistance", &GameConfig::cameraDistance);
+        field("maxPlayerCount", &GameConfig::maxPlayerCount);
+        field("useLight", &GameConfig::useLight);
+        field("logLevel", &GameConfig::logLevel);
+        field("useLog", &GameConfig::useLog);
+        field("useSdkToken", &GameConfig::useSdkToken);
+        field("autoLogin", &GameConfig::autoLogin);
+        field("printUseAssets", &GameConfig::printUseAssets);
+        field("languageConfig", &GameConfig::languageConfig);
+        field("platformTag", &GameConfig::platformTag);
+    }
+
     // The variant bundle key and the report secret come from the edition's settings file,
     // not from the scene; neither is logged or visible to scripts.
     std::string xxTeaKeyStr;

@@ -88,31 +88,10 @@ void ScriptBindings::RegisterConfig(luabind::State& state) {
     RegisterEnums(state);
     RegisterPlatformData(state);
     RegisterLanguageConfig(state);
-    luabind::Class<GameConfig, luabind::Bases<engine::MonoBehaviour>>(state, "GameConfig")
-        .StaticProperty("instance", [] { return GameConfig::instance(); })
-        .Field("debugFlg", &GameConfig::debugFlg)
-        .Field("useLocalAssets", &GameConfig::useLocalAssets)
-        .Field("uasAppSplit", &GameConfig::uasAppSplit)
-        .Field("useChangeSize", &GameConfig::useChangeSize)
-        .Field("useChangeName", &GameConfig::useChangeName)
-        .Field("useXXtea", &GameConfig::useXXtea)
-        .Field("isMaJiaBao", &GameConfig::isMaJiaBao)
-        .Field("uiSize", &GameConfig::uiSize)
-        .Field("frameRate", &GameConfig::frameRate)
-        .Field("csVersion", &GameConfig::csVersion)
-        .Field("cameraLensRotation", &GameConfig::cameraLensRotation)
-        .Field("cameraAngle", &GameConfig::cameraAngle)
-        .Field("cameraOffsetY", &GameConfig::cameraOffsetY)
-        .Field("cameraDistance", &GameConfig::cameraDistance)
-        .Field("maxPlayerCount", &GameConfig::maxPlayerCount)
-        .Field("useLight", &GameConfig::useLight)
-        .Field("logLevel", &GameConfig::logLevel)
-        .Field("useLog", &GameConfig::useLog)
-        .Field("useSdkToken", &GameConfig::useSdkToken)
-        .Field("autoLogin", &GameConfig::autoLogin)
-        .Field("printUseAssets", &GameConfig::printUseAssets)
-        .Field("languageConfig", &GameConfig::languageConfig)
-        .Field("platformTag", &GameConfig::platformTag)
+    luabind::Class<GameConfig, luabind::Bases<engine::MonoBehaviour>> config(state, "GameConfig");
+    GameConfig::DeclareFields(
+        [&config](const char* name, auto member) { config.Field(name, member); });
+    config.StaticProperty("instance", [] { return GameConfig::instance(); })
         .Field("platformTagValue", &GameConfig::platformTagValue)
         .Property("_curConfig", [](const GameConfig& c) { return c.curConfig(); })
         .Property("_languageDic", [](const GameConfig& c) { return c.languageDic(); })
