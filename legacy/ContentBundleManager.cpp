@@ -161,6 +161,9 @@ bool ContentBundleManager::Init() {
 bool ContentBundleManager::UnInit() {
     if (ResourceUpdater* updater = ResourceUpdater::Existing())
         updater->UnRegisterUpdater(UpdateDelegate());
+    // Open bundles stay open in the engine; the forgotten store only drops its records.
+    m_cacheUnloadBundle.clear();
+    m_contentBundleDict.clear();
     return ResourceSingleton::UnInit();
 }
 

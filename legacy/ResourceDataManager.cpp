@@ -125,6 +125,9 @@ bool ResourceDataManager::UnInit() {
     if (ResourceUpdater* updater = ResourceUpdater::Existing())
         updater->UnRegisterUpdater(UpdateDelegate());
     m_loader = std::make_unique<RequestLoader<ResourceLoadRequest, ResourceData>>();
+    // The forgotten manager is unreachable; it lets go of its strong asset references now.
+    m_pathHash2Data.clear();
+    m_assetID2PathHash.clear();
     return ResourceSingleton::UnInit();
 }
 

@@ -206,6 +206,11 @@ bool ResourcePoolManager::UnInit() {
         updater->UnRegisterUpdater(UpdateDelegate());
     ResourceManager::DestroyObject(m_inactiveParent.get());
     ResourceManager::DestroyObject(m_invisibleParent.get());
+    // The forgotten manager is unreachable: its tables go, the instances stay where they are.
+    m_lruList.clear();
+    m_cacheMap.clear();
+    m_pathHash2Pool.clear();
+    m_spawnID2PathHash.clear();
     return ResourceSingleton::UnInit();
 }
 
