@@ -67,8 +67,9 @@ struct BundleLoaderRoutines {
                                          std::shared_ptr<DownloadResult> result, std::string temp,
                                          IBundleLoader::Callback onComplete,
                                          IBundleLoader::Callback onError) {
-        co_await engine::WaitUntil{
-            [result] { return result->state.load(std::memory_order_acquire) != -1; }};
+        // Polled once a frame: the worker publishes the result with release.
+        while (result->state.load(std::memory_order_acquire) == -1)
+            co_await engine::NextFrame{};
         if (auto loader = weak.lock())
             loader->_DownloadDone(result->state.load(std::memory_order_acquire) == 1, temp,
                                   std::move(onComplete), std::move(onError));
@@ -212,6 +213,9 @@ void BundleLoader::_DownloadDone(bool ok, const std::string& temp, Callback onCo
         return;
     }
     if (!_LoadBundleFromFile(*bundlePath)) {
+        // Checked bytes that still hold no bundle are not kept as the cached copy.
+        std::filesystem::remove(*bundlePath, ec);
+        engine::Log::Error("Error: BundleLoader - '" + _versionBundle.url + "' holds no bundle");
         _LoadAgain(std::move(onComplete), std::move(onError));
         return;
     }
