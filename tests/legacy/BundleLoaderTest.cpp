@@ -88,6 +88,19 @@ TEST_F(BundleLoaderTest, AMatchingSideFileOpensTheCachedBundleWithNoRequest) {
     EXPECT_EQ(loader->GetProgress(), 0.0f);
 }
 
+TEST_F(BundleLoaderTest, ACachedFileThatNoLongerMatchesItsRecordIsDownloadedAgain) {
+    const std::string bytes = BundleBytes("hero");
+    std::string damaged = bytes;
+    damaged[damaged.size() / 2] ^= 0x55;
+    dir.Write("persistent/hero.vb", damaged);
+    dir.Write("persistent/hero_crc", std::to_string(Crc(bytes)));
+    server.Put("/hero.vb", bytes);
+    auto loader = Loader(Record("hero", bytes));
+    EXPECT_TRUE(LoadAndWait(*loader));
+    EXPECT_EQ(server.RequestsFor("/hero.vb").size(), 1u);
+    EXPECT_EQ(dir.Read("persistent/hero.vb"), bytes);
+}
+
 TEST_F(BundleLoaderTest, AnotherSideNumberDownloadsAndThenRecordsTheCrc) {
     const std::string bytes = BundleBytes("hero");
     server.Put("/hero.vb", bytes);

@@ -124,6 +124,17 @@ TEST_F(ResourceDataManagerTest, AssetsInBundlesLoadThroughTheStoreWhichLetsGoAft
     EXPECT_EQ(store.Find(3)->refCount(), 0u);
 }
 
+TEST_F(ResourceDataManagerTest, ARequestWhoseBundleFileIsMissingGivesItsCountBack) {
+    InstallManifest({{8}}, {{"prefabs/lost", 8, "Lost"}});
+    auto handle = Cache().LoadAsync(Recorded("prefabs/lost"), typeid(engine::ObjectTemplate), 0);
+    Frames(2);
+    EXPECT_TRUE(handle->isDone);
+    EXPECT_EQ(handle->TakeAsset(), nullptr);
+    auto* record = ContentBundleManager::Instance().Find(8);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->refCount(), 0u) << "the store counted the bundle although its file failed";
+}
+
 // A request whose engine work is done from its second poll on; that poll costs 11 ms.
 struct CostlyRequest : GameResource::RequestBase<int> {
     CostlyRequest(std::uint64_t id, engine::SteppedClock& clock, std::vector<std::uint64_t>& done)
