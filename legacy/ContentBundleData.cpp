@@ -1,5 +1,6 @@
 #include "legacy/ContentBundleData.h"
 
+#include "engine/Application.h"
 #include "legacy/ResourceConfig.h"
 #include "legacy/ResourceMainfest.h"
 
@@ -11,6 +12,9 @@ ContentBundleData::ContentBundleData(std::int32_t bundleId)
 bool ContentBundleData::Load() {
     const BundleState state = ResourceMainfest::GetBundleState(GetBundleId());
     if (state.bundleId == -1)
+        return false;
+    // Without a persistent folder an exported bundle has no place (never the file-system root).
+    if (state.exported && engine::Application::persistentDataPath().empty())
         return false;
     // Closable only when the manifest allows it and the bundle is not one kept from the start.
     m_unloadable = state.canunload && !state.preload;
