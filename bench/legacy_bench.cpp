@@ -85,6 +85,11 @@ struct Environment {
         options.loadFirstScene = false;
         player = engine::Player::Create(options);
     }
+    // The managers outlive this object; they let go of their records while the engine lives.
+    ~Environment() {
+        if (GameResource::ResourceDataManager::HasInstance())
+            GameResource::ResourceDataManager::Instance().UnInit();
+    }
     // Returns every reference and sweeps, so the next round loads anew.
     static void Release(const std::vector<engine::Asset*>& assets) {
         for (engine::Asset* asset : assets)
