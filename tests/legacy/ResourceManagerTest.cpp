@@ -85,6 +85,26 @@ TEST_F(ResourceManagerTest, AfterClearingAssetsAnInstanceGivenBackIsDestroyed) {
     EXPECT_EQ(ResourceDataManager::Instance().cachedCount(), 0u);
 }
 
+TEST_F(ResourceManagerTest, BundlePathsReachTheStoreWithoutRecordingThePath) {
+    PackBundle(6, {{"Hero.template.json", Template("Bundled")}});
+    InstallManifest({{6}}, {{"bundled/hero", 6, "Hero"}});
+    EXPECT_TRUE(ResourceManager::IsBundleExist("Bundled/Hero"));
+    EXPECT_FALSE(ResourceManager::IsBundleExist("Prefabs/Hero"));
+    auto bundle = ResourceManager::LoadContentBundle("bundled/hero");
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(
+        ResourceManager::HashToPath(GameResource::ResourceHash::FNVHashForPath("bundled/hero")),
+        nullptr);
+    auto* hero = ResourceManager::Load<ObjectTemplate>("bundled/hero");
+    ASSERT_TRUE(hero);
+    Handle<GameObject> made = ResourceManager::Spawn("bundled/hero");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->tag(), "Bundled");
+    ResourceManager::UnloadContentBundle("bundled/hero");
+    ResourceManager::ReloadContentBundle();
+    EXPECT_FALSE(bundle->isLoaded()) << "a reload closes bundles in use";
+}
+
 TEST_F(ResourceManagerTest, EditModeGoesStraightToTheStore) {
     engine::Application::SetPlaying(false);
     auto handle = ResourceManager::LoadAsync<ObjectTemplate>("Prefabs/Hero", LoadingPriority::Low);

@@ -2,6 +2,8 @@
 // parking and reuse, destruction, the parked limit with its least-recent pool, shared and
 // given-up spawn requests, merging and clearing.
 
+#include "engine/ComponentRegistry.h"
+#include "engine/MonoBehaviour.h"
 #include "engine/ObjectTemplate.h"
 #include "tests/legacy/LegacyFixture.h"
 
@@ -14,6 +16,19 @@ using GameResource::DespawnType;
 using GameResource::ResourceDataManager;
 using GameResource::ResourceMainfest;
 using GameResource::ResourcePoolManager;
+
+// Waking costs 6 ms of the frame budget on the test's clock.
+class SlowWake : public engine::MonoBehaviour {
+public:
+    static inline engine::SteppedClock* clock = nullptr;
+
+protected:
+    void Awake() override {
+        if (clock)
+            clock->Advance(0.006);
+    }
+};
+const bool kSlowWakeRegistered = (engine::DefineComponent<SlowWake>("Tests.SlowWake"), true);
 
 class ResourcePoolManagerTest : public LegacyFixture {
 protected:
@@ -153,6 +168,28 @@ TEST_F(ResourcePoolManagerTest, UnusedPoolsGoWhileClearingTakesEveryPool) {
     Pools().Despawn(out, DespawnType::Inactive);
     Frame();
     EXPECT_FALSE(late) << "an instance of a cleared pool is destroyed when it comes back";
+}
+
+TEST_F(ResourcePoolManagerTest, QueuedSpawnsSpreadOverFramesWhenMakingThemSpendsTheBudget) {
+    ASSERT_TRUE(kSlowWakeRegistered);
+    PutResource("Prefabs/Slow.template.json",
+                R"({"objects": [{"name": "s", "components": [{"type": "Tests.SlowWake"}]}]})");
+    const auto slow = ResourceMainfest::GetPathHash("Prefabs/Slow");
+    SlowWake::clock = clock.get();
+    std::vector<std::shared_ptr<GameResource::ResourceSpawnHandle>> handles;
+    for (int i = 0; i < 3; ++i)
+        handles.push_back(Pools().SpawnAsync(slow, 0));
+    auto served = [&] {
+        return std::count_if(handles.begin(), handles.end(),
+                             [](const auto& h) { return h->isDone; });
+    };
+    ASSERT_TRUE(player->RunUntil([&] { return served() > 0; }, 10, 0));
+    EXPECT_EQ(served(), 2) << "6 ms, then 12 ms: the budget is spent after the second";
+    Frame(0);
+    EXPECT_EQ(served(), 3);
+    SlowWake::clock = nullptr;
+    for (const auto& handle : handles)
+        EXPECT_TRUE(handle->success);
 }
 
 }  // namespace
