@@ -14,7 +14,6 @@ namespace {
 std::atomic<int> g_managers{0};
 
 struct Transfer {
-    DownloadManager* owner = nullptr;
     std::FILE* file = nullptr;
     std::int64_t written = 0;
     bool tooLong = false;
@@ -154,7 +153,6 @@ bool DownloadManager::_OnDownloadFile(const Job& job, std::stop_token stop) {
     if (destination.has_parent_path())
         fs::create_directories(destination.parent_path(), ec);
     Transfer t;
-    t.owner = this;
     t.stop = stop;
     t.progress = [this](std::int64_t received, std::int64_t total) {
         _ProgressChanged(received, total);
