@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "tools/pack/BundleCommand.h"
+#include "tools/pack/ManifestCommand.h"
 #include "tools/pack/MapCommand.h"
 #include "tools/pack/UpkCommand.h"
 #include "tools/pack/VersionCommand.h"
@@ -18,6 +19,7 @@ constexpr Subcommand kSubcommands[] = {
     Solvane::Pack::kUpkCommand,
     Solvane::Pack::kVersionCommand,
     Solvane::Pack::kMapCommand,
+    Solvane::Pack::kManifestCommand,
 };
 
 int Usage(std::ostream& err) {
