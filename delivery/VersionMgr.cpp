@@ -9,10 +9,12 @@
 #include "assets/AssetConst.h"
 #include "assets/AssetMgr.h"
 #include "assets/Resourcer.h"
+#include "delivery/BundleCreater.h"
 #include "delivery/DeliveryConst.h"
 #include "delivery/DeliveryText.h"
 #include "delivery/LocalVersionFile.h"
 #include "delivery/WebLoader.h"
+#include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/GC.h"
 #include "engine/PlayerPrefs.h"
@@ -216,10 +218,47 @@ void VersionMgr::InitAppFiles() {
 }
 
 void VersionMgr::InitAppFilesEx() {
-    // The cipher-variant iPhone form (stored-name map, key bytes) belongs to the variant
-    // reader; every edition here reads the same list.
     streamingFileSizesEx = streamingFileSizes;
     streamingFilesEx = streamingFiles;
+    if (!AssetConst::IOS_Assets_MaJiaBao())
+        return;
+    // The asset cache reads packaged bundles of a cipher-variant edition only through the
+    // variant reader.
+    BundleCreater::Install();
+    if (engine::Application::platform() != engine::RuntimePlatform::IPhonePlayer)
+        return;
+    const std::string path = AssetConst::localStreamURI() +
+                             std::string(AssetConst::APP_STREAM_FILES) +
+                             std::string(AssetConst::TEXT_EXTENSION);
+    auto text = FileTool::ReadAllText(path);
+    auto onOff = [](bool on) { return on ? "True" : "False"; };
+    Logger::Log("IOS_Assets_ChangeSize={0};IOS_Assets_ChangeName={1};IOS_Assets_UseXXtea={2}",
+                onOff(AssetConst::IOS_Assets_ChangeSize()),
+                onOff(AssetConst::IOS_Assets_ChangeName()),
+                onOff(AssetConst::IOS_Assets_UseXXtea()));
+    if (!text) {
+        Logger::LogError("InitAppFilesEx: can't read {0}", path);
+        return;
+    }
+    std::string_view list = *text;
+    if (AssetConst::IOS_Assets_ChangeName()) {
+        auto comma = list.find(',');
+        std::string head(list.substr(0, comma));
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+        if (!BundleCreater::SetHeadStr(std::move(head)))
+            Logger::LogError(
+                "InitAppFilesEx: the stored-name map is missing; bundles are looked "
+                "for under their own names");
+    }
+    if (AssetConst::IOS_Assets_ChangeSize())
+        BundleCreater::SetXXTeaKeyBytes();
+    auto sizes = DeliveryConst::VerToDic(list);
+    if (!sizes) {
+        Logger::LogError("InitAppFilesEx: unreadable streaming-file list {0}", path);
+        return;
+    }
+    streamingFileSizesEx = std::move(*sizes);
+    streamingFilesEx = streamingFileSizesEx.Keys();
 }
 
 bool VersionMgr::DeleteCache() {

@@ -7,6 +7,7 @@
 #include "tools/pack/BundleCommand.h"
 #include "tools/pack/MapCommand.h"
 #include "tools/pack/UpkCommand.h"
+#include "tools/pack/VariantCommand.h"
 #include "tools/pack/VersionCommand.h"
 
 namespace {
@@ -18,6 +19,7 @@ constexpr Subcommand kSubcommands[] = {
     Solvane::Pack::kUpkCommand,
     Solvane::Pack::kVersionCommand,
     Solvane::Pack::kMapCommand,
+    Solvane::Pack::kVariantCommand,
 };
 
 int Usage(std::ostream& err) {
