@@ -10,6 +10,7 @@
 #include "assets/AssetMgr.h"
 #include "assets/Resourcer.h"
 #include "delivery/BundleCreater.h"
+#include "delivery/DecodeApp.h"
 #include "delivery/DeliveryConst.h"
 #include "delivery/DeliveryText.h"
 #include "delivery/LocalVersionFile.h"
@@ -111,7 +112,7 @@ void VersionMgr::InstallLinks() {
     };
 }
 
-VersionMgr::VersionMgr() = default;
+VersionMgr::VersionMgr() { SetAppDecoder(DecodeApp::CreateDecodeApp()); }
 
 VersionMgr::~VersionMgr() {
     Clear();
