@@ -105,6 +105,7 @@ VersionMgr& VersionMgr::instance() {
 
 void VersionMgr::InstallLinks() {
     IUpdateQuery::Install(shared());
+    InstallSplitGate();
     HostLinks::Get().setDeliveryUrls = [](const std::string& webUrl,
                                           const std::string& versionUrl) {
         sourcesUpdateURL = webUrl;
@@ -112,7 +113,9 @@ void VersionMgr::InstallLinks() {
     };
 }
 
-VersionMgr::VersionMgr() { SetAppDecoder(DecodeApp::CreateDecodeApp()); }
+VersionMgr::VersionMgr() {
+    SetAppDecoder(DecodeApp::CreateDecodeApp());
+}
 
 VersionMgr::~VersionMgr() {
     Clear();
@@ -199,13 +202,6 @@ void VersionMgr::ReloadUpdatedBundles() {
         _updateVersion = local.file.updatedBundles;
 }
 
-void VersionMgr::InitAppSplitLoaded() {
-    // The split packages fill this in full; until then the flag only says whether all parts
-    // were recorded as present.
-    appSplitLoaded =
-        !AssetConst::appSplit() || engine::PlayerPrefs::HasKey(Key(LOCAL_APP_SPLIT_FLG));
-}
-
 void VersionMgr::InitAppFiles() {
     auto text = PackagedText(AssetConst::APP_STREAM_FILES);
     auto list =
@@ -278,6 +274,12 @@ bool VersionMgr::DeleteCache() {
 void VersionMgr::StartUpdate(CompleteFunc complete, ProcessFunc process, StateFunc state,
                              ErrorFunc error, bool useUpdate, BoolFunc checkedUpdate,
                              BoolFunc appUpdate) {
+    if (splitRunning()) {
+        Logger::LogError("StartUpdate: a split-package run is going");
+        if (error)
+            error(ErrorType::other, "a split-package run is going");
+        return;
+    }
     onComplete = std::move(complete);
     onProcess = std::move(process);
     onState = std::move(state);
@@ -597,9 +599,10 @@ void VersionMgr::Step() {
                 _decodeApp->Update();
             break;
         case UpdateState::loadAppSplit:
+            AppSplitLoading();
+            break;
         case UpdateState::deCodeAppSplit:
-            if (links().splitStep)
-                links().splitStep(_state);
+            AppSplitComplete();
             break;
         case UpdateState::checkServerDeliver:
             _CheckServerDeliverState();
@@ -638,6 +641,7 @@ void VersionMgr::Clear() {
     RetireLoader();
     if (_unpack)
         StopUnpack();
+    ForgetSplitRun();
     SetState(UpdateState::none);
 }
 
