@@ -2,6 +2,7 @@
 
 #include "delivery/CompressionStreams.h"
 #include "host/core/FileTool.h"
+#include "host/core/HostLinks.h"
 #include "host/core/Logger.h"
 
 #include <lzma.h>
@@ -199,4 +200,18 @@ bool LZMAHelper::DeCompress(std::span<const std::uint8_t> bytes, const std::stri
     return Core::Compression::BytesToFile(
         "LZMAHelper.DeCompress", bytes, outputPath,
         [](std::istream& in, std::ostream& out) { return DeCompress(in, out, nullptr); });
+}
+
+void LZMAHelper::InstallFileLinks() {
+    auto& links = Core::HostLinks::Get();
+    links.lzmaCompressFile = [](const std::string& in, const std::string& out,
+                                std::function<void(std::int64_t, std::int64_t)> progress) {
+        CodeProgress receiver(std::move(progress));
+        return Compress(in, out, &receiver);
+    };
+    links.lzmaDecompressFile = [](const std::string& in, const std::string& out,
+                                  std::function<void(std::int64_t, std::int64_t)> progress) {
+        CodeProgress receiver(std::move(progress));
+        return DeCompress(in, out, &receiver);
+    };
 }

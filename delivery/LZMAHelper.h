@@ -48,4 +48,7 @@ public:
     static std::optional<Bytes> Compress(const std::string& path);
     // Decodes into the file: the decompressor of the update package's LZMA mode.
     static bool DeCompress(std::span<const std::uint8_t> bytes, const std::string& outputPath);
+
+    // Puts the file forms behind Core::FileTool::Compress and DeCompressedBytesAndSave.
+    static void InstallFileLinks();
 };

@@ -13,6 +13,7 @@
 #include "delivery/DecodeApp.h"
 #include "delivery/DeliveryConst.h"
 #include "delivery/DeliveryText.h"
+#include "delivery/LZMAHelper.h"
 #include "delivery/LocalVersionFile.h"
 #include "delivery/WebLoader.h"
 #include "engine/Application.h"
@@ -106,6 +107,7 @@ VersionMgr& VersionMgr::instance() {
 void VersionMgr::InstallLinks() {
     IUpdateQuery::Install(shared());
     InstallSplitGate();
+    LZMAHelper::InstallFileLinks();
     HostLinks::Get().setDeliveryUrls = [](const std::string& webUrl,
                                           const std::string& versionUrl) {
         sourcesUpdateURL = webUrl;

@@ -1,6 +1,8 @@
 #include "delivery/GZIPHelper.h"
 #include "delivery/LZMAHelper.h"
 #include "delivery/ZIPHelper.h"
+#include "host/core/FileTool.h"
+#include "host/core/HostLinks.h"
 #include "tests/support/TempDir.h"
 
 #include <archive.h>
@@ -203,6 +205,23 @@ TEST(CompressionHelpersTest, LzmaRefusesHostileHeadersAndHugeInputs) {
     ASSERT_EQ(::truncate(huge.c_str(), (1LL << 32) + 1), 0);
     EXPECT_EQ(LZMAHelper::Compress(huge, dir.str() + "/huge.lzma"), -1);
     EXPECT_FALSE(fs::exists(dir.str() + "/huge.lzma"));
+}
+
+TEST(CompressionHelpersTest, FileToolReachesTheLzmaFileFormsOnceInstalled) {
+    TempDir dir;
+    dir.Write("in.txt", std::string(2000, 'q'));
+    Core::HostLinks::Get().lzmaCompressFile = nullptr;
+    Core::HostLinks::Get().lzmaDecompressFile = nullptr;
+    EXPECT_FALSE(Core::FileTool::Compress(dir.str() + "/in.txt", dir.str() + "/a/b/out.lzma", {}));
+    LZMAHelper::InstallFileLinks();
+    ASSERT_TRUE(Core::FileTool::Compress(dir.str() + "/in.txt", dir.str() + "/a/b/out.lzma", {}));
+    ASSERT_TRUE(Core::FileTool::DeCompressedBytesAndSave(dir.str() + "/a/b/out.lzma",
+                                                         dir.str() + "/back.txt", {}));
+    EXPECT_EQ(dir.Read("back.txt"), std::string(2000, 'q'));
+    EXPECT_FALSE(Core::FileTool::DeCompressedBytesAndSave(dir.str() + "/in.txt",
+                                                          dir.str() + "/never.txt", {}));
+    Core::HostLinks::Get().lzmaCompressFile = nullptr;
+    Core::HostLinks::Get().lzmaDecompressFile = nullptr;
 }
 
 TEST(CompressionHelpersTest, LzmaProgressReceiverReportsOnlyThroughItsPercentCall) {
