@@ -86,6 +86,22 @@ void AssetsBehaviour::InstallLinks() {
     auto& machineLinks = VersionMgr::links();
     machineLinks.getReUpdate = [] { return AssetsBehaviour::instance().GetReUpdate(); };
     machineLinks.reUpdateCallBack = [] { AssetsBehaviour::instance().ReUpdateCallBack(); };
+    auto& front = links();
+    front.splitLoad = [](SplitRequest request) {
+        AssetsBehaviour::instance().machine().AppSplitLoad(
+            std::move(request.onComplete), std::move(request.onPartDone),
+            std::move(request.onProgress), std::move(request.onState), std::move(request.onError),
+            request.readSleep);
+    };
+    front.splitPause = [](bool pause) {
+        AssetsBehaviour::instance().machine().AppSplitLoadPuase(pause);
+    };
+    front.isSceneLoaded = [](const std::string& scene) {
+        return AssetsBehaviour::instance().machine().IsSceneLoaded(scene);
+    };
+    front.splitCompleteNum = [] {
+        return AssetsBehaviour::instance().machine().GetSplitCompleteNum();
+    };
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,7 +1,8 @@
-// The front end's split-package entries. The split-package code fills the slots of
-// AssetsBehaviour::Links; until it does, a split run is answered with the error callback. The
-// front end keeps the scripts' callbacks itself (the split code gets forwarders), so that they
-// can be dropped when the Lua host tears down.
+// The front end's split-package entries, forwarded through the slots of AssetsBehaviour::Links
+// that InstallLinks fills with the update machine's split operations (a slot left empty
+// answers a split run with the error callback). The front end keeps the scripts' callbacks
+// itself (the machine gets forwarders), so that they can be dropped when the Lua host tears
+// down.
 
 #include "assets/ISplitGate.h"
 #include "delivery/AssetsBehaviour.h"

@@ -9,10 +9,14 @@
 #include "assets/AssetConst.h"
 #include "assets/AssetMgr.h"
 #include "assets/Resourcer.h"
+#include "delivery/BundleCreater.h"
+#include "delivery/DecodeApp.h"
 #include "delivery/DeliveryConst.h"
 #include "delivery/DeliveryText.h"
+#include "delivery/LZMAHelper.h"
 #include "delivery/LocalVersionFile.h"
 #include "delivery/WebLoader.h"
+#include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/GC.h"
 #include "engine/PlayerPrefs.h"
@@ -102,6 +106,8 @@ VersionMgr& VersionMgr::instance() {
 
 void VersionMgr::InstallLinks() {
     IUpdateQuery::Install(shared());
+    InstallSplitGate();
+    LZMAHelper::InstallFileLinks();
     HostLinks::Get().setDeliveryUrls = [](const std::string& webUrl,
                                           const std::string& versionUrl) {
         sourcesUpdateURL = webUrl;
@@ -109,7 +115,9 @@ void VersionMgr::InstallLinks() {
     };
 }
 
-VersionMgr::VersionMgr() = default;
+VersionMgr::VersionMgr() {
+    SetAppDecoder(DecodeApp::CreateDecodeApp());
+}
 
 VersionMgr::~VersionMgr() {
     Clear();
@@ -196,13 +204,6 @@ void VersionMgr::ReloadUpdatedBundles() {
         _updateVersion = local.file.updatedBundles;
 }
 
-void VersionMgr::InitAppSplitLoaded() {
-    // The split packages fill this in full; until then the flag only says whether all parts
-    // were recorded as present.
-    appSplitLoaded =
-        !AssetConst::appSplit() || engine::PlayerPrefs::HasKey(Key(LOCAL_APP_SPLIT_FLG));
-}
-
 void VersionMgr::InitAppFiles() {
     auto text = PackagedText(AssetConst::APP_STREAM_FILES);
     auto list =
@@ -216,10 +217,47 @@ void VersionMgr::InitAppFiles() {
 }
 
 void VersionMgr::InitAppFilesEx() {
-    // The cipher-variant iPhone form (stored-name map, key bytes) belongs to the variant
-    // reader; every edition here reads the same list.
     streamingFileSizesEx = streamingFileSizes;
     streamingFilesEx = streamingFiles;
+    if (!AssetConst::IOS_Assets_MaJiaBao())
+        return;
+    // The asset cache reads packaged bundles of a cipher-variant edition only through the
+    // variant reader.
+    BundleCreater::Install();
+    if (engine::Application::platform() != engine::RuntimePlatform::IPhonePlayer)
+        return;
+    const std::string path = AssetConst::localStreamURI() +
+                             std::string(AssetConst::APP_STREAM_FILES) +
+                             std::string(AssetConst::TEXT_EXTENSION);
+    auto text = FileTool::ReadAllText(path);
+    auto onOff = [](bool on) { return on ? "True" : "False"; };
+    Logger::Log("IOS_Assets_ChangeSize={0};IOS_Assets_ChangeName={1};IOS_Assets_UseXXtea={2}",
+                onOff(AssetConst::IOS_Assets_ChangeSize()),
+                onOff(AssetConst::IOS_Assets_ChangeName()),
+                onOff(AssetConst::IOS_Assets_UseXXtea()));
+    if (!text) {
+        Logger::LogError("InitAppFilesEx: can't read {0}", path);
+        return;
+    }
+    std::string_view list = *text;
+    if (AssetConst::IOS_Assets_ChangeName()) {
+        auto comma = list.find(',');
+        std::string head(list.substr(0, comma));
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+        if (!BundleCreater::SetHeadStr(std::move(head)))
+            Logger::LogError(
+                "InitAppFilesEx: the stored-name map is missing; bundles are looked "
+                "for under their own names");
+    }
+    if (AssetConst::IOS_Assets_ChangeSize())
+        BundleCreater::SetXXTeaKeyBytes();
+    auto sizes = DeliveryConst::VerToDic(list);
+    if (!sizes) {
+        Logger::LogError("InitAppFilesEx: unreadable streaming-file list {0}", path);
+        return;
+    }
+    streamingFileSizesEx = std::move(*sizes);
+    streamingFilesEx = streamingFileSizesEx.Keys();
 }
 
 bool VersionMgr::DeleteCache() {
@@ -238,6 +276,12 @@ bool VersionMgr::DeleteCache() {
 void VersionMgr::StartUpdate(CompleteFunc complete, ProcessFunc process, StateFunc state,
                              ErrorFunc error, bool useUpdate, BoolFunc checkedUpdate,
                              BoolFunc appUpdate) {
+    if (splitRunning()) {
+        Logger::LogError("StartUpdate: a split-package run is going");
+        if (error)
+            error(ErrorType::other, "a split-package run is going");
+        return;
+    }
     onComplete = std::move(complete);
     onProcess = std::move(process);
     onState = std::move(state);
@@ -557,9 +601,10 @@ void VersionMgr::Step() {
                 _decodeApp->Update();
             break;
         case UpdateState::loadAppSplit:
+            AppSplitLoading();
+            break;
         case UpdateState::deCodeAppSplit:
-            if (links().splitStep)
-                links().splitStep(_state);
+            AppSplitComplete();
             break;
         case UpdateState::checkServerDeliver:
             _CheckServerDeliverState();
@@ -598,6 +643,7 @@ void VersionMgr::Clear() {
     RetireLoader();
     if (_unpack)
         StopUnpack();
+    ForgetSplitRun();
     SetState(UpdateState::none);
 }
 

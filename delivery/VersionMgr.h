@@ -86,10 +86,9 @@ public:
         std::function<void()> clearNotExistFiles;    // AssetMgr::ClearNotExistFiles
         std::function<void(const std::string& assetPath)> preloadAsset;  // AssetMgr::GetAsset
         std::function<void()> warmupShader;                              // Resourcer::WarmupShader
-        std::function<bool()> getReUpdate;           // AssetsBehaviour::GetReUpdate
-        std::function<void()> reUpdateCallBack;      // AssetsBehaviour::ReUpdateCallBack
-        std::function<void()> decodeFinishReport;    // LogHelp::DecodeGameFinishHttpRequest
-        std::function<void(UpdateState)> splitStep;  // the step of loadAppSplit, deCodeAppSplit
+        std::function<bool()> getReUpdate;         // AssetsBehaviour::GetReUpdate
+        std::function<void()> reUpdateCallBack;    // AssetsBehaviour::ReUpdateCallBack
+        std::function<void()> decodeFinishReport;  // LogHelp::DecodeGameFinishHttpRequest
     };
     static Links& links();
 
@@ -114,6 +113,8 @@ public:
     // Installs the single machine as the asset layer's update query and fills the host's
     // slot through which the settings component sets both base URLs.
     static void InstallLinks();
+    // Makes the process's machine the asset facade's split-package gate (InstallLinks does).
+    static void InstallSplitGate();
 
     VersionMgr();
     ~VersionMgr() override;
@@ -171,6 +172,30 @@ public:
 
     void SetAppDecoder(std::unique_ptr<AppDecoder> decoder) { _decodeApp = std::move(decoder); }
 
+    // Split packages (VersionMgrSplit.cpp): fetched one after the other at the scripts'
+    // request, each downloaded on a dedicated thread and unpacked into the local cache on the
+    // shared worker without overwriting. A run uses the machine's callbacks and states, so it
+    // is refused (error callback) while an update run is going, and an update is refused
+    // while a split run is going.
+    static constexpr std::int32_t kSplitUnpackRetries = 2;  // fetches again after a failure
+    void AppSplitLoad(CompleteFunc onComplete, std::function<void(std::int32_t)> onPartDone,
+                      ProcessFunc onProgress, StateFunc onStateChange, ErrorFunc onFailure,
+                      std::int32_t readSleep);
+    void AppSplitLoadPuase(bool pause);
+    bool IsSpiltLoaded(std::int32_t part) const;
+    bool IsSceneLoaded(const std::string& scene) const;
+    std::int32_t GetSplitCompleteNum() const;
+    // The split-package gate of one path.
+    bool InAppSource(std::string_view path);
+    bool splitRunning() const;
+    static std::string SplitPackageUrl(std::int32_t appVersion, std::int32_t part);
+    static std::string SplitPackagePath(std::int32_t appVersion, std::int32_t part);
+
+    std::int32_t curSplit = 1;
+    std::int32_t curReadSleep = 0;
+    // Scene name → split package, in the order scenes were found.
+    std::vector<std::pair<std::string, std::int32_t>> sceneSplit;
+
     // Callbacks (the front end sets them through StartUpdate).
     StateFunc onState;
     ProcessFunc onProcess;
@@ -197,6 +222,13 @@ public:
 
 private:
     struct UnpackJob;
+    struct SplitRun;
+
+    void StartLoadSplit(std::int32_t part);
+    void AppSplitLoading();
+    void AppSplitComplete();
+    void AddSceneSpilt(const std::string& scene, std::int32_t part);
+    void ForgetSplitRun();
 
     void InitLocalVer();
     void InitAppSplitLoaded();
@@ -246,6 +278,9 @@ private:
     std::unique_ptr<AppDecoder> _decodeApp;
     bool _appFilesRead = false;
     bool _updateListCleared = false;
+    std::shared_ptr<SplitRun> _split;
+    bool _appDecodeDone = false;
+    std::int32_t _splitUnpackFailures = 0;
 };
 
 }  // namespace Core

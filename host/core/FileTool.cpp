@@ -1,5 +1,6 @@
 #include "host/core/FileTool.h"
 
+#include "host/core/HostLinks.h"
 #include "host/core/Logger.h"
 
 #include <algorithm>
@@ -390,6 +391,29 @@ bool FileTool::MatchesPattern(std::string_view name, std::string_view pattern) {
     while (p < pattern.size() && pattern[p] == '*')
         ++p;
     return p == pattern.size();
+}
+
+bool FileTool::Compress(const std::string& in, const std::string& out, ProgressFunc progress) {
+    auto& compress = HostLinks::Get().lzmaCompressFile;
+    if (!compress) {
+        LogFailure("Compress", "no lzma compressor in this build");
+        return false;
+    }
+    std::error_code ec;
+    auto folder = fs::path(out).parent_path();
+    if (!folder.empty())
+        fs::create_directories(folder, ec);
+    return compress(in, out, std::move(progress));
+}
+
+bool FileTool::DeCompressedBytesAndSave(const std::string& in, const std::string& out,
+                                        ProgressFunc progress) {
+    auto& decompress = HostLinks::Get().lzmaDecompressFile;
+    if (!decompress) {
+        LogFailure("DeCompressedBytesAndSave", "no lzma decompressor in this build");
+        return false;
+    }
+    return decompress(in, out, std::move(progress));
 }
 
 }  // namespace Core

@@ -2,9 +2,10 @@
 // File and folder operations whose failures become a logged line (Logger::LogError with
 // the error's text) and a false or absent answer. The operations documented as "throws"
 // let std::filesystem::filesystem_error reach the caller instead.
-// Compression (lzma) lives with the compression helpers, not here.
+// The lzma forms hand over to the compression helpers of content delivery.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -85,6 +86,13 @@ public:
 
     // Whether a file name matches a pattern with "*" (any run) and "?" (one character).
     static bool MatchesPattern(std::string_view name, std::string_view pattern);
+
+    // The lzma file forms of content delivery's compression helpers (reached through
+    // HostLinks; without them, logged and false). Compress creates the output's folder.
+    using ProgressFunc = std::function<void(std::int64_t fileSize, std::int64_t processed)>;
+    static bool Compress(const std::string& in, const std::string& out, ProgressFunc progress);
+    static bool DeCompressedBytesAndSave(const std::string& in, const std::string& out,
+                                         ProgressFunc progress);
 };
 
 }  // namespace Core

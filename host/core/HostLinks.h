@@ -3,6 +3,7 @@
 // start-up front end, the connection facade, the log panel) through
 // these slots. Each part fills its slot when it is set up; an empty slot does nothing.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -53,6 +54,12 @@ struct HostLinks {
     std::function<bool()> logPanelOpen;
     // The open log panel's component, or none (scripts read it as Engine._logPanel).
     std::function<engine::Component*()> logPanel;
+    // Content delivery's lzma file helpers behind FileTool::Compress and
+    // DeCompressedBytesAndSave: (input path, output path, progress (size, done)) → success.
+    using LzmaFileFunc = std::function<bool(const std::string& in, const std::string& out,
+                                            std::function<void(std::int64_t, std::int64_t)>)>;
+    LzmaFileFunc lzmaCompressFile;
+    LzmaFileFunc lzmaDecompressFile;
 
     static HostLinks& Get();
 };

@@ -1,5 +1,5 @@
 // The front end as real Lua scripts see it: the registered members, a re-check asked from Main
-// (inside the frame in which the flow ends), the split-package entries without their code, and
+// (inside the frame in which the flow ends), the split-package entries, and
 // the script callbacks dropped when the Lua host tears down.
 
 #include "host/script/LuaClientSLV.h"
@@ -53,28 +53,43 @@ TEST_F(FrontEndScriptTest, MainSeesTheFrontEndAndARecheckThereIsAnsweredAtOnce) 
     EXPECT_EQ(machine->state(), State::none);
 }
 
-TEST_F(FrontEndScriptTest, SplitLoadsWithoutTheSplitCodeAnswerWithTheOtherError) {
+TEST_F(FrontEndScriptTest, SplitLoadsReachTheUpdateMachineOneRunAtATime) {
     StartFrontEnd();
     ASSERT_TRUE(RunToStart());
+    server.SetBehaviour("/and/appSpliteUpk1_1", HttpBehaviour::StallHeaders());
     Run(R"(
         local front = AssetsBehaviour.instance
         front:AppSplitLoad(nil, nil, nil, function(kind, text) print('@error ' .. kind .. ' ' .. text) end, 5)
-        front:AppSplitLoadEx(nil, nil, nil, nil, function(kind) print('@errorEx ' .. kind) end, 5)
+        front:AppSplitLoadEx(nil, nil, nil, nil, function(kind, text) print('@errorEx ' .. kind .. ' ' .. text) end, 5)
         front:AppSplitLoadPuase(true)
         print('@scene ' .. tostring(front:IsSceneLoaded('town')))
     )");
-    EXPECT_EQ(Printed(), (Strings{"@error 3 split packages are not available in this build",
-                                  "@errorEx 3", "@scene false"}));
-    EXPECT_EQ(Logged(engine::LogKind::Error, "AssetsBehaviour.AppSplitLoad"), 2u);
+    EXPECT_EQ(machine->state(), State::loadAppSplit);
+    EXPECT_EQ(Printed(),
+              (Strings{"@errorEx 3 a split-package run is already going", "@scene false"}));
+    EXPECT_EQ(Logged(engine::LogKind::Error, "AppSplitLoad: a split-package run is already going"), 1u);
+    server.ReleaseStalls();
+}
+
+TEST_F(FrontEndScriptTest, SplitLoadsWithoutTheSplitSlotAnswerWithTheOtherError) {
+    StartFrontEnd();
+    ASSERT_TRUE(RunToStart());
+    AssetsBehaviour::links().splitLoad = nullptr;
+    Run(R"(
+        local front = AssetsBehaviour.instance
+        front:AppSplitLoad(nil, nil, nil, function(kind, text) print('@error ' .. kind .. ' ' .. text) end, 5)
+    )");
+    EXPECT_EQ(Printed(), (Strings{"@error 3 split packages are not available in this build"}));
+    EXPECT_EQ(Logged(engine::LogKind::Error, "AssetsBehaviour.AppSplitLoad"), 1u);
 }
 
 TEST_F(FrontEndScriptTest, TheHeldScriptCallbacksAreDroppedWhenTheLuaHostTearsDown) {
     std::optional<AssetsBehaviour::SplitRequest> request;
+    StartFrontEnd();
+    ASSERT_TRUE(RunToStart());
     AssetsBehaviour::links().splitLoad = [&](AssetsBehaviour::SplitRequest r) {
         request = std::move(r);
     };
-    StartFrontEnd();
-    ASSERT_TRUE(RunToStart());
     server.SetBehaviour("/and/versionData.txt", HttpBehaviour::StallHeaders().Times(1));
     Run(R"(
         local front = AssetsBehaviour.instance

@@ -8,6 +8,7 @@
 #include "tools/pack/ManifestCommand.h"
 #include "tools/pack/MapCommand.h"
 #include "tools/pack/UpkCommand.h"
+#include "tools/pack/VariantCommand.h"
 #include "tools/pack/VersionCommand.h"
 
 namespace {
@@ -20,6 +21,7 @@ constexpr Subcommand kSubcommands[] = {
     Solvane::Pack::kVersionCommand,
     Solvane::Pack::kMapCommand,
     Solvane::Pack::kManifestCommand,
+    Solvane::Pack::kVariantCommand,
 };
 
 int Usage(std::ostream& err) {
