@@ -56,8 +56,8 @@ void BareScramble(std::int32_t cmd, std::int32_t stamp, std::int32_t length, std
     std::uint32_t command = static_cast<std::uint32_t>(cmd);
     std::uint32_t running = static_cast<std::uint32_t>(stamp);
     const std::uint32_t len = static_cast<std::uint32_t>(length);
-    std::int32_t previous = static_cast<std::int32_t>(command * 0x9E3779B1u ^ running * 0x85EBCA77u ^
-                                                      len * 0xC2B2AE3Du ^ 0x27D4EB2Fu);
+    std::int32_t previous = static_cast<std::int32_t>(
+        command * 0x9E3779B1u ^ running * 0x85EBCA77u ^ len * 0xC2B2AE3Du ^ 0x27D4EB2Fu);
     for (std::int32_t i = 0; i < length; ++i) {
         command = command * 1103515245u + running + len + static_cast<std::uint32_t>(previous);
         std::int32_t reduced = static_cast<std::int32_t>(command) % 65521;

@@ -1,8 +1,8 @@
 // Packets per second through the game connection's full path over loopback: the frame
 // writer and blocking write on the main thread, the test server's per-packet echo, the
-// receive thread's framing (woken by the socket, waiting at most 24 ms), the locked queue and the main-thread pump
-// into the data callback. Beside it, in the same run, a plain socket echo of the same byte
-// stream: the same frames written one send each and read back whole, with nothing parsed.
+// receive thread's framing (woken by the socket, waiting at most 24 ms), the locked queue and the
+// main-thread pump into the data callback. Beside it, in the same run, a plain socket echo of the
+// same byte stream: the same frames written one send each and read back whole, with nothing parsed.
 
 #include <benchmark/benchmark.h>
 
@@ -178,5 +178,15 @@ void BM_PlainSocketEcho(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_GameConnectionEcho)->Arg(1)->Arg(100)->Arg(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainSocketEcho)->Arg(1)->Arg(100)->Arg(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameConnectionEcho)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(1000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSocketEcho)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(1000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
