@@ -64,7 +64,8 @@ TEST_F(StallTest, HeartbeatTimeOutFiresWhileAWriteIsStalled) {
         tcp->SendBytes(7001, big);
         written = true;
     });
-    ASSERT_TRUE(PumpUntil([&] { return writing && peer.Unread() > 0; }));
+    // More than the first beat's few bytes: the big write has begun and holds the write lock.
+    ASSERT_TRUE(PumpUntil([&] { return writing && peer.Unread() > 1024; }));
     ASSERT_FALSE(written.load());
 
     clock->Advance(static_cast<double>(TcpGameClient::HEARTBEAT_TIMEOUT) / 1000.0 + 10.0);
