@@ -286,7 +286,7 @@ void SocketManager::_WriteMessage(const Solvane::Net::Bytes& payload) {
     Solvane::Net::Bytes frame(4 + payload.size());
     auto length = static_cast<std::int32_t>(payload.size());
     std::memcpy(frame.data(), &length, 4);  // little-endian host
-    if (!payload.empty())  // an empty payload's data may be null
+    if (!payload.empty())                   // an empty payload's data may be null
         std::memcpy(frame.data() + 4, payload.data(), payload.size());
 
     std::shared_ptr<Connection> conn;
