@@ -61,21 +61,22 @@ void TcpGameClient::Sending(std::span<const std::uint8_t> frame, bool mainThread
             }
         }
     }
-    const std::string failure = SocketOps::ErrorText(error) + _className + ":" +
-                                "at TcpGameClient::Sending" + ":" + std::to_string(error);
+    if (wasConnected && error == 0) {
+        return;
+    }
+    auto failure = [&] {
+        return SocketOps::ErrorText(error) + _className + ":" + "at TcpGameClient::Sending" + ":" +
+               std::to_string(error);
+    };
     if (!mainThread) {
         // A failed beat only marks the connection down, but a stalled peer (a write that
         // could not finish in time) ends it, so the scripts hear of it without sending.
         if (error == ETIMEDOUT) {
-            _ReConnect(failure, attempt, {});
+            _ReConnect(failure(), attempt, {});
         }
         return;
     }
-    if (!wasConnected) {
-        _ReConnect("send offlined" + _className, attempt, {});
-    } else if (error != 0) {
-        _ReConnect(failure, attempt, {});
-    }
+    _ReConnect(wasConnected ? failure() : "send offlined" + _className, attempt, {});
 }
 
 void TcpGameClient::AsynReceive(std::uint64_t attempt, int fd, std::stop_token stop) {
