@@ -1,8 +1,8 @@
 // Packets per second through the game connection's full path over loopback: the frame
 // writer and blocking write on the main thread, the test server's per-packet echo, the
-// receive thread's framing (polling every 24 ms), the locked queue and the main-thread pump
-// into the data callback. Beside it, in the same run, a plain socket echo of the same byte
-// stream: the same frames written one send each and read back whole, with nothing parsed.
+// receive thread's framing (woken by the socket, waiting at most 24 ms), the locked queue and the
+// main-thread pump into the data callback. Beside it, in the same run, a plain socket echo of the
+// same byte stream: the same frames written one send each and read back whole, with nothing parsed.
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +44,16 @@ void PumpUntil(const std::function<bool()>& done) {
     }
 }
 
+// A batch of one is one packet's round trip: reported in microseconds.
+void ReportRoundTrip(benchmark::State& state, std::size_t batch,
+                     std::chrono::steady_clock::duration elapsed) {
+    if (batch != 1 || state.iterations() == 0) {
+        return;
+    }
+    double micros = std::chrono::duration<double, std::micro>(elapsed).count();
+    state.counters["round_trip_us"] = micros / static_cast<double>(state.iterations());
+}
+
 void BM_GameConnectionEcho(benchmark::State& state) {
     const auto batch = static_cast<std::size_t>(state.range(0));
     Solvane::Tools::GameServer server;
@@ -63,6 +73,7 @@ void BM_GameConnectionEcho(benchmark::State& state) {
         PumpUntil([&] { return connected; });
 
         const Bytes body(kBodyBytes, 'x');
+        const auto start = std::chrono::steady_clock::now();
         for (auto _ : state) {
             const std::size_t target = received + batch;
             for (std::size_t i = 0; i < batch; ++i) {
@@ -71,6 +82,7 @@ void BM_GameConnectionEcho(benchmark::State& state) {
             }
             PumpUntil([&] { return received >= target; });
         }
+        ReportRoundTrip(state, batch, std::chrono::steady_clock::now() - start);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * batch));
     server.Stop();
@@ -144,6 +156,7 @@ void BM_PlainSocketEcho(benchmark::State& state) {
         total += frames.back().size();
     }
     std::vector<std::uint8_t> back(65536);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         for (const Bytes& frame : frames) {
             ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
@@ -158,11 +171,22 @@ void BM_PlainSocketEcho(benchmark::State& state) {
             got += static_cast<std::size_t>(n);
         }
     }
+    ReportRoundTrip(state, batch, std::chrono::steady_clock::now() - start);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * batch));
     ::close(fd);
 }
 
 }  // namespace
 
-BENCHMARK(BM_GameConnectionEcho)->Arg(100)->Arg(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainSocketEcho)->Arg(100)->Arg(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameConnectionEcho)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(1000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSocketEcho)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(1000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);

@@ -25,6 +25,8 @@ void ByteBuffer::AppendReversed(const void* data, std::size_t n) {
 void ByteBuffer::Take(void* out, std::size_t n) {
     if (remaining() < n)
         throw std::out_of_range("ByteBuffer: read past the end");
+    if (n == 0)
+        return;  // an empty count: out may be the null data of an empty array
     std::memcpy(out, stream_.data() + position_, n);
     position_ += n;
 }

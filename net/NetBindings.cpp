@@ -75,6 +75,10 @@ void RegisterSocketClient(luabind::State& state) {
         .Method("Flush", &ByteBuffer::Flush)
         .Method("Close", &ByteBuffer::Close);
 
+    luabind::Class<SocketManager::Connection>(state, "Core.Manager.SocketClient")
+        .Property("Connected",
+                  [](const SocketManager::Connection& c) { return c.connected.load(); });
+
     luabind::Class<SocketManager>(state, "Core.Manager.SocketManager")
         .Constructor([] { return std::make_shared<SocketManager>(); })
         .StaticProperty("instance", [] { return SocketManager::instance(); })
@@ -88,7 +92,7 @@ void RegisterSocketClient(luabind::State& state) {
         .Method("Reconnect", &SocketManager::Reconnect)
         .Method("Close", &SocketManager::Close)
         .Method("SendMessage", &SocketManager::SendMessage)
-        .Property("client", [](const SocketManager& m) { return m.connected(); })
+        .Property("client", [](const SocketManager& m) { return m.client(); })
         .Property(
             "isLogin", [](const SocketManager& m) { return m.isLogin.load(); },
             [](SocketManager& m, bool v) { m.isLogin = v; });

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 
 #include "engine/Log.h"
 #include "host/script/EventContext.h"
@@ -22,26 +23,19 @@ namespace Core::Manager {
 
 namespace ops = Solvane::Net::SocketOps;
 
-struct SocketManager::Connection {
-    std::mutex writeLock;  // fd, and every write on it
-    int fd = -1;
-    std::atomic<bool> connected{false};
-    std::jthread thread;
+void SocketManager::Connection::Shutdown() {
+    std::lock_guard guard(writeLock);
+    if (fd >= 0)
+        ::shutdown(fd, SHUT_RDWR);
+}
 
-    // Wakes a blocked connect or read; the socket thread then sees its stop.
-    void Shutdown() {
-        std::lock_guard guard(writeLock);
-        if (fd >= 0)
-            ::shutdown(fd, SHUT_RDWR);
-    }
-    void CloseSocket() {
-        std::lock_guard guard(writeLock);
-        connected = false;
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    }
-};
+void SocketManager::Connection::CloseSocket() {
+    std::lock_guard guard(writeLock);
+    connected = false;
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
 
 namespace {
 
@@ -75,10 +69,12 @@ SocketManager::~SocketManager() {
     JoinRetired();
 }
 
-bool SocketManager::StopClient() {
+bool SocketManager::StopClient(const Connection* only) {
     std::shared_ptr<Connection> conn;
     {
         std::lock_guard guard(lock_);
+        if (only != nullptr && client_.get() != only)
+            return false;  // already ended by its own thread, or replaced
         conn = std::move(client_);
     }
     if (!conn)
@@ -142,26 +138,51 @@ bool SocketManager::hasClient() const {
     return client_ != nullptr;
 }
 
+std::shared_ptr<SocketManager::Connection> SocketManager::client() const {
+    std::lock_guard guard(lock_);
+    return client_;
+}
+
+void SocketManager::_PrintBytes() {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(2 * MAX_READ);
+    {
+        std::lock_guard guard(bufferLock_);
+        for (std::uint8_t byte : _byteBuffer) {
+            text.push_back(kDigits[byte >> 4]);
+            text.push_back(kDigits[byte & 0x0F]);
+        }
+    }
+    engine::Log::Error(text);
+}
+
 void SocketManager::_Connect() {
     JoinRetired();
     {
         std::lock_guard guard(streamLock_);
         memStream_.Reset();  // bytes of an earlier connection never prefix this one's
     }
-    std::lock_guard guard(lock_);  // held until the thread handle is stored
+    std::unique_lock guard(lock_);  // held until the thread handle is stored
     auto conn = std::make_shared<Connection>();
     client_ = conn;
+    if (port_ < 0 || port_ > 65535) {
+        const std::string text = "port out of range: " + std::to_string(port_);
+        guard.unlock();
+        RefuseToStart(text);
+        return;
+    }
     conn->thread = std::jthread(
         [this, conn, ip = ip_, port = port_](std::stop_token stop) { Run(conn, ip, port, stop); });
 }
 
+void SocketManager::RefuseToStart(const std::string& text) {
+    Close();  // the client just made goes, with its SOCKET_CLOSE; no SOCKET_ERROR
+    engine::Log::Error(text);
+}
+
 void SocketManager::Run(std::shared_ptr<Connection> conn, std::string ip, std::int32_t port,
                         std::stop_token stop) {
-    if (port < 0 || port > 65535) {
-        FailFromSocket(conn, "port out of range: " + std::to_string(port),
-                       "port out of range: " + std::to_string(port));
-        return;
-    }
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -211,14 +232,14 @@ void SocketManager::Run(std::shared_ptr<Connection> conn, std::string ip, std::i
     }
     Dispatch(SOCKET_CONNECT);
 
-    std::array<std::uint8_t, MAX_READ> buffer{};
+    std::array<std::uint8_t, MAX_READ> read{};
     const std::string closedPrefix = "Error: Connection was closed by the server -> ";
     while (!stop.stop_requested()) {
         pollfd p{fd, POLLIN, 0};
         int ready = ::poll(&p, 1, kPollMillis);
         if (ready == 0 || (ready < 0 && errno == EINTR))
             continue;
-        ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
+        ssize_t n = ::recv(fd, read.data(), read.size(), 0);
         if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
             continue;
         if (stop.stop_requested())
@@ -232,33 +253,41 @@ void SocketManager::Run(std::shared_ptr<Connection> conn, std::string ip, std::i
             FailFromSocket(conn, "bytesRead < 1", closedPrefix + "bytesRead < 1");
             return;
         }
+        {
+            std::lock_guard guard(bufferLock_);  // the read buffer _PrintBytes shows
+            _byteBuffer = read;
+        }
         try {
-            _OnReceive(buffer.data(), static_cast<std::size_t>(n));
+            _OnReceive(read.data(), static_cast<std::size_t>(n));
         } catch (const std::exception& e) {
             FailFromSocket(conn, e.what(), closedPrefix + e.what());
             return;
         }
-        buffer.fill(0);
+        read.fill(0);
     }
 }
 
 void SocketManager::_OnReceive(const std::uint8_t* bytes, std::size_t n) {
-    std::vector<Solvane::Net::Bytes> messages;
+    Core::Net::SocketFrameBuffer::Framed framed;
     {
         std::lock_guard guard(streamLock_);
-        messages = memStream_.Append(std::span<const std::uint8_t>(bytes, n));
+        framed = memStream_.Take(std::span<const std::uint8_t>(bytes, n));
     }
-    for (auto& message : messages) {
+    // Frames ahead of a bad length word are delivered before the connection ends.
+    for (auto& message : framed.messages) {
         auto buffer = std::make_shared<Core::Net::ByteBuffer>(std::move(message));
         Dispatch(SOCKET_DATA, {luabind::Variant::Object(std::move(buffer))});
     }
+    if (!framed.failure.empty())
+        throw std::runtime_error(framed.failure);
 }
 
 void SocketManager::_WriteMessage(const Solvane::Net::Bytes& payload) {
     Solvane::Net::Bytes frame(4 + payload.size());
     auto length = static_cast<std::int32_t>(payload.size());
     std::memcpy(frame.data(), &length, 4);  // little-endian host
-    std::memcpy(frame.data() + 4, payload.data(), payload.size());
+    if (!payload.empty())                   // an empty payload's data may be null
+        std::memcpy(frame.data() + 4, payload.data(), payload.size());
 
     std::shared_ptr<Connection> conn;
     {
@@ -269,13 +298,27 @@ void SocketManager::_WriteMessage(const Solvane::Net::Bytes& payload) {
         engine::Log::Error("client.connected----->>false");
         return;
     }
-    std::lock_guard guard(conn->writeLock);
-    if (conn->fd < 0) {
-        engine::Log::Error("client.connected----->>false");
-        return;
+    int error = 0;
+    std::size_t written = 0;
+    {
+        std::lock_guard guard(conn->writeLock);
+        if (conn->fd < 0) {
+            engine::Log::Error("client.connected----->>false");
+            return;
+        }
+        error = ops::WriteAllWithin(conn->fd, frame, IO_TIMEOUT_MS, &written);
     }
-    if (int error = ops::WriteAll(conn->fd, frame); error != 0)
-        engine::Log::Error("Error: SocketManager._OnWrite -> " + ops::ErrorText(error));
+    if (error == 0)
+        return;
+    const std::string text = ops::ErrorText(error);
+    engine::Log::Error("Error: SocketManager._OnWrite -> " + text);
+    // Nothing written leaves the stream whole and the connection stays; part of a frame
+    // would make the peer read garbage from here on, so the connection ends.
+    if (written > 0 && StopClient(conn.get())) {
+        isLogin = false;
+        Dispatch(SOCKET_CLOSE);
+        Dispatch(SOCKET_ERROR, {luabind::Variant(text)});
+    }
 }
 
 void SocketManager::FailFromSocket(const std::shared_ptr<Connection>& conn, const std::string& text,

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <system_error>
 
@@ -114,6 +115,52 @@ int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
         return wrote < 0 ? errno : EPIPE;
     }
     return 0;
+}
+
+int WriteAllWithin(int fd, std::span<const std::uint8_t> bytes, int timeoutMillis,
+                   std::size_t* written) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMillis);
+    std::size_t done = 0;
+    int error = 0;
+    while (done < bytes.size()) {
+        ssize_t wrote =
+            ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (wrote > 0) {
+            done += static_cast<std::size_t>(wrote);
+            continue;
+        }
+        if (wrote == 0) {
+            error = EPIPE;
+            break;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            error = errno;
+            break;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            error = ETIMEDOUT;
+            break;
+        }
+        pollfd entry{fd, POLLOUT, 0};
+        if (::poll(&entry, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) {
+            error = errno;
+            break;
+        }
+    }
+    if (written != nullptr) {
+        *written = done;
+    }
+    return error;
+}
+
+bool WaitReadable(int fd, int timeoutMillis) {
+    pollfd entry{fd, POLLIN, 0};
+    return ::poll(&entry, 1, timeoutMillis) > 0;
 }
 
 std::string OutcomeName(int error) {

@@ -37,6 +37,15 @@ bool SetBlocking(int fd);
 // Writes every byte with MSG_NOSIGNAL: 0, or the errno of the failed write.
 int WriteAll(int fd, std::span<const std::uint8_t> bytes);
 
+// Writes every byte with MSG_NOSIGNAL, never waiting longer than timeoutMillis in all for
+// the socket to take them: 0, ETIMEDOUT when the time ran out, or the errno of the failed
+// write. written (when given) receives the bytes that went out.
+int WriteAllWithin(int fd, std::span<const std::uint8_t> bytes, int timeoutMillis,
+                   std::size_t* written = nullptr);
+
+// Waits up to timeoutMillis for bytes (or an end) to read; whether the socket is readable.
+bool WaitReadable(int fd, int timeoutMillis);
+
 // The name of a connect outcome: "Success", "ConnectionRefused", "TimedOut", ...
 std::string OutcomeName(int error);
 

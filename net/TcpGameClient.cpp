@@ -42,6 +42,10 @@ struct TcpGameClient::HeartbeatRun {
     }
     bool WaitEnded(std::chrono::milliseconds limit) {
         std::unique_lock lock(mutex);
+        if (limit == std::chrono::milliseconds::max()) {
+            endedSignal.wait(lock, [this] { return ended; });
+            return true;
+        }
         return endedSignal.wait_for(lock, limit, [this] { return ended; });
     }
 };
@@ -78,6 +82,7 @@ TcpGameClient::~TcpGameClient() {
 }
 
 void TcpGameClient::_Shutdown() {
+    *_alive = false;  // a pump that is calling out to the scripts stops when it returns
     if (!runing.exchange(false)) {
         return;  // a subclass's destructor has done it
     }
@@ -89,11 +94,15 @@ void TcpGameClient::_Shutdown() {
         beatRun = _beat;
     }
     if (beatRun) {
+        // The loop touches this object, so it must have ended before the object goes. Every
+        // step of it either ends on the stop or is bounded (a write by WRITE_TIMEOUT_MS), so
+        // this wait is bounded too; a loop that overstays is logged, and still waited for.
         beatRun->stop.request_stop();
-        auto limit = Core::Threader::ClearWait();
+        const std::chrono::milliseconds limit(WRITE_TIMEOUT_MS + 1000);
         if (!beatRun->WaitEnded(limit)) {
             Logger::LogError("{0}: the heartbeat loop did not end within {1} ms", _className,
                              limit.count());
+            beatRun->WaitEnded(std::chrono::milliseconds::max());
         }
     }
     sw.Stop();

@@ -2,12 +2,13 @@
 // One TCP connection to a game server speaking GamePacket frames (docs/protocol.md).
 //
 // It connects asynchronously (IPv4 or IPv6), sends frames on the caller's thread under the
-// write lock, reads on a receive thread of its own (every RECEIVE_POLL_MS), beats a
+// write lock (each write bounded by WRITE_TIMEOUT_MS), reads on a receive thread of its own
+// (waking as bytes arrive, and at least every RECEIVE_POLL_MS), beats a
 // heartbeat from a dedicated thread and turns everything it learns into events on one
 // locked queue. Its Timer drains the queue on the main thread each frame into
-// dataInCallBack and netStatuCallBack. After a failure it closes, reports the failure and
-// blocks further failure handling for a 10-second cool-down on the shared worker; it never
-// reconnects by itself.
+// dataInCallBack and netStatuCallBack (a callback may destroy the connection). After a failure it
+// closes, reports the failure and blocks further failure handling for a 10-second cool-down on the
+// shared worker; it never reconnects by itself.
 //
 // Threads: the main thread (Connect, sends, Close, Clear, the pump, construction and
 // destruction), one connect-completion thread per attempt, one receive thread per
@@ -62,7 +63,15 @@ public:
     static constexpr std::int64_t HEARTBEAT_TIMEOUT = 60000;  // ms without a reply
     static constexpr std::int32_t HEAD_SIZE = GamePacket::HEAD_SIZE;
     static constexpr std::int64_t RECONNECT_COOL_DOWN = 10000;  // ms
+    // The longest the receive thread waits for bytes before it looks at its flags again.
     static constexpr int RECEIVE_POLL_MS = 24;
+    // The longest a frame write may wait for the socket to take it (below the heartbeat's
+    // check period, so a stalled peer cannot hold the heartbeat or the main thread longer);
+    // a write that cannot finish in time ends the connection with the fail status.
+    static constexpr int WRITE_TIMEOUT_MS = 5000;
+    // What SendBytes answers for a body over GamePacket::MAX_BODY: nothing was sent and no
+    // stamp was taken (sent frames carry stamps from 2 on).
+    static constexpr std::int32_t SEND_REFUSED = 0;
     static constexpr int CONNECT_POLL_MS = 20;  // how often a pending attempt looks for a stop
 
     // The game-server connection, made on first use (on the main thread); it lives for the
@@ -84,9 +93,11 @@ public:
     void Connecting();
     void Init();
 
-    // Raise the stamp by 1 and write the frame on this thread; answers the stamp used (the
-    // first send after construction or Clear carries 2). The body is scrambled in place. A
-    // send while not connected, or a failed write, ends in ReConnect.
+    // Raise the stamp by 1 and write the frame on this thread (waiting at most
+    // WRITE_TIMEOUT_MS); answers the stamp used (the first send after construction or Clear
+    // carries 2). The body is scrambled in place. A send while not connected, or a failed
+    // write, ends in ReConnect. A body over GamePacket::MAX_BODY is refused with a log line
+    // and SEND_REFUSED; the stamp does not move.
     std::int32_t SendString(std::int32_t cmd, std::string_view text);
     std::int32_t SendBytes(std::int32_t cmd, std::span<std::uint8_t> body);
     std::int32_t SendBytes(std::int32_t cmd, std::nullptr_t);  // the default body
@@ -205,6 +216,9 @@ private:
 
     const Bytes headPackCopy = GamePacket::HeartbeatFrame();
     std::shared_ptr<CoolDownLife> _life;
+    // False once destruction began: the pump holds a copy, so a script callback that
+    // destroys this connection ends the pumping instead of touching freed members.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 
     Solvane::Utils::Timer _HandleMsgTimer{0.0f, 0};
 };

@@ -55,15 +55,24 @@ std::size_t TcpGameClient::PendingEventCount() const {
 }
 
 void TcpGameClient::HandleEvent() {
+    // A listener or a script callback may destroy this connection (a scene facade collected
+    // by the scripts): after each call out, nothing of it is touched unless it still lives.
+    const std::shared_ptr<bool> alive = _alive;
     for (;;) {
         std::unique_ptr<Event> event = _GetEvent();
         if (!event) {
             return;
         }
         DispatchEvent(*event);
+        if (!*alive) {
+            return;
+        }
         if (auto* status = dynamic_cast<NetStatusEvent*>(event.get())) {
             if (luaNetStatusCallBack callback = netStatuCallBack) {
                 callback(status->type, std::string());
+            }
+            if (!*alive) {
+                return;
             }
             continue;
         }
@@ -81,6 +90,10 @@ void TcpGameClient::HandleEvent() {
         }
         event.release();
         std::unique_ptr<NetDataEvent> used(data);
+        if (!*alive) {
+            Core::ObjectPool::ReturnInstance(std::move(used));  // the queue's lock is gone
+            return;
+        }
         std::lock_guard lock(_queueLock);
         Core::ObjectPool::ReturnInstance(std::move(used));
     }

@@ -1,9 +1,11 @@
 // TcpGameClient: sending, the receive loop and the heartbeat loop.
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 
 #include "engine/Clock.h"
+#include "host/core/Logger.h"
 #include "net/ClockSleep.h"
 #include "net/SocketOps.h"
 #include "net/TcpGameClient.h"
@@ -16,11 +18,16 @@ std::int32_t TcpGameClient::SendString(std::int32_t cmd, std::string_view text) 
 }
 
 std::int32_t TcpGameClient::SendBytes(std::int32_t cmd, std::span<std::uint8_t> body) {
-    std::int32_t stamp = ++_stamp;
-    Bytes frame = GamePacket::TransBytes(cmd, body, stamp);
-    if (!frame.empty()) {  // empty: refused as too large, already logged
-        Sending(frame, true);
+    if (body.size() > static_cast<std::size_t>(GamePacket::MAX_BODY)) {
+        // Refused before a stamp is taken: nothing goes out, and the caller hears so.
+        Logger::LogError(
+            "{0}.SendBytes: body of {1} bytes for cmd {2} is over the 16 MiB frame "
+            "limit; nothing is sent",
+            _className, body.size(), cmd);
+        return SEND_REFUSED;
     }
+    std::int32_t stamp = ++_stamp;
+    Sending(GamePacket::TransBytes(cmd, body, stamp), true);
     return stamp;
 }
 
@@ -35,12 +42,17 @@ void TcpGameClient::Sending(std::span<const std::uint8_t> frame, bool mainThread
     bool wasConnected = false;
     int error = 0;
     {
-        std::lock_guard write(_lockSocket);
+        std::unique_lock write(_lockSocket, std::defer_lock);
+        if (mainThread) {
+            write.lock();  // held by others at most WRITE_TIMEOUT_MS
+        } else if (!write.try_lock()) {
+            return;  // the heartbeat never waits behind another write; it checks and beats later
+        }
         int fd = _curSocket.load();
         if (_isConnectSuccess.load() && fd >= 0) {
             wasConnected = true;
             sw.StartIfStopped();
-            error = SocketOps::WriteAll(fd, frame);
+            error = SocketOps::WriteAllWithin(fd, frame, WRITE_TIMEOUT_MS);
             if (error != 0) {
                 // Under the write lock, while fd is still this connection's socket, so a
                 // newer attempt's flags are never touched.
@@ -49,16 +61,22 @@ void TcpGameClient::Sending(std::span<const std::uint8_t> frame, bool mainThread
             }
         }
     }
+    if (wasConnected && error == 0) {
+        return;
+    }
+    auto failure = [&] {
+        return SocketOps::ErrorText(error) + _className + ":" + "at TcpGameClient::Sending" + ":" +
+               std::to_string(error);
+    };
     if (!mainThread) {
-        return;  // a failed heartbeat only marks the connection down
+        // A failed beat only marks the connection down, but a stalled peer (a write that
+        // could not finish in time) ends it, so the scripts hear of it without sending.
+        if (error == ETIMEDOUT) {
+            _ReConnect(failure(), attempt, {});
+        }
+        return;
     }
-    if (!wasConnected) {
-        _ReConnect("send offlined" + _className, attempt, {});
-    } else if (error != 0) {
-        _ReConnect(SocketOps::ErrorText(error) + _className + ":" + "at TcpGameClient::Sending" +
-                       ":" + std::to_string(error),
-                   attempt, {});
-    }
+    _ReConnect(wasConnected ? failure() : "send offlined" + _className, attempt, {});
 }
 
 void TcpGameClient::AsynReceive(std::uint64_t attempt, int fd, std::stop_token stop) {
@@ -66,9 +84,8 @@ void TcpGameClient::AsynReceive(std::uint64_t attempt, int fd, std::stop_token s
         if (!Receive(attempt, fd, stop)) {
             return;
         }
-        if (!SleepFor(std::chrono::milliseconds(RECEIVE_POLL_MS), stop)) {
-            return;
-        }
+        // Wakes as soon as bytes arrive; Close shuts the socket down, which wakes it too.
+        SocketOps::WaitReadable(fd, RECEIVE_POLL_MS);
     }
 }
 

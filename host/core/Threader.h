@@ -12,8 +12,13 @@
 // The shared worker: while its queue is empty it sleeps 200 ms; otherwise the jobs in the
 // queue at that moment form the batch, run in order, are then removed, and the worker
 // sleeps 10 ms. Jobs of the running batch count as queued until their batch ends. A job
-// that throws is logged (Logger::LogError) and the worker goes on. A job's target must
-// stay alive until the job has run or Threader::Clear has returned.
+// that throws is logged (Logger::LogError) and the worker goes on.
+//
+// Lifetimes: Threader::Clear waits only a bounded time, and a job still running then keeps
+// running on its own thread after Clear returns. So a job's target must stay alive until
+// that job has ended, not merely until Clear returns: hold the target by shared ownership
+// (std::shared_ptr captured by the job), or have the target's owner wait for the job's own
+// end before freeing it.
 //
 // Any thread may queue jobs; jobs run outside the queue's lock.
 
@@ -73,8 +78,8 @@ public:
 
     // Empties the worker's queue and asks the worker, then every dedicated thread (the
     // last started first), to stop; waits for them up to the clear wait in all, and leaves
-    // a thread that has not ended by then to finish on its own (logged). The next queued
-    // job makes a new worker.
+    // a thread that has not ended by then to finish on its own (logged; its job still
+    // touches its target until it returns). The next queued job makes a new worker.
     static void Clear();
     static void SetClearWait(std::chrono::milliseconds wait);  // default 3000 ms
     static std::chrono::milliseconds ClearWait();

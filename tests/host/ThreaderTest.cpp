@@ -223,6 +223,35 @@ TEST_F(ThreaderTest, JobThatIgnoresItsTokenIsLeftAfterTheBoundedWait) {
     ASSERT_TRUE(WaitFor([&] { return finished.load(); }));
 }
 
+TEST_F(ThreaderTest, JobLeftRunningAfterClearKeepsASharedTargetAliveUntilItEnds) {
+    Threader::SetClearWait(20ms);
+    struct Target {
+        std::atomic<bool>* destroyed;
+        int touched = 0;
+        ~Target() { *destroyed = true; }
+    };
+    std::atomic<bool> destroyed{false};
+    std::atomic<bool> started{false};
+    std::atomic<bool> touchedAfterClear{false};
+    Gate gate;
+    auto target = std::make_shared<Target>();
+    target->destroyed = &destroyed;
+    Threader::RunFunc(Job::Make([&, target] {
+                          started = true;
+                          gate.Wait();  // still running when Clear gives up on it
+                          ++target->touched;
+                          touchedAfterClear = !destroyed.load();
+                      }),
+                      true);
+    ASSERT_TRUE(WaitFor([&] { return started.load(); }));
+    Threader::Clear();
+    target.reset();  // the owner lets go once Clear has returned
+    EXPECT_FALSE(destroyed.load());
+    gate.Open();
+    ASSERT_TRUE(WaitFor([&] { return destroyed.load(); }));
+    EXPECT_TRUE(touchedAfterClear.load());
+}
+
 TEST_F(ThreaderTest, ThrowingJobIsLoggedAndTheWorkerGoesOn) {
     Counter after;
     Threader::RunFunc(Job::Make([] { throw std::runtime_error("bad package"); }));

@@ -1,6 +1,7 @@
 // The scripts' facade over the game connections, driven by real Lua scripts against the test
 // game server.
 
+#include <set>
 #include <vector>
 
 #include "tests/net/ScriptNetFixture.h"
@@ -103,6 +104,71 @@ end)");
     Core::HostLinks::Get().clearConnectionFacade();
     EXPECT_FALSE(Solvane::Net::TcpGameClient::GetIns().isConnected());
     EXPECT_TRUE(server.WaitForOpenClients(0));
+}
+
+TEST_F(ScriptNetTest, SceneFacadeCollectedInsideItsOwnCallbackEndsThatPumpSafely) {
+    StartWith(std::string(kHandlers) + R"(
+function SocketClientLua.SceneDataIn(cmd, body)
+  print('@scene ' .. cmd)
+  old = nil
+  TcpGameClientForLua.ins = nil
+  collectgarbage('collect')  -- the facade and its scene connection go, mid-pump
+  print('@collected')
+end
+function Main()
+  old = TcpGameClientForLua()
+  old:ConnectScene(SERVER_HOST, SERVER_PORT)
+end)");
+    ASSERT_TRUE(PumpUntilPrinted(1));
+    Run("old:SendSceneMessage(7300, 'a') old:SendSceneMessage(7301, 'b')");
+    ASSERT_TRUE(server.WaitForPackets(2));
+    ASSERT_TRUE(PumpUntilPrinted(3));
+    PumpFor(100ms);
+    EXPECT_EQ(Printed(),
+              (Lines{"@scenestatus event_scene_connection_succeed", "@scene 7300", "@collected"}));
+    EXPECT_EQ(TcpGameClientForLua::ins(), nullptr);
+}
+
+TEST_F(ScriptNetTest, SecondFacadeTakesTheGameCallbacksAndTheEarlierSceneConnectionStillWorks) {
+    StartWith(std::string(kHandlers) + R"(
+function Main()
+  first = TcpGameClientForLua()
+  first:ConnectScene(SERVER_HOST, SERVER_PORT)
+end)");
+    ASSERT_TRUE(PumpUntilPrinted(1));
+    Run(R"(
+second = TcpGameClientForLua()
+insIsSecond = TcpGameClientForLua.ins == second
+first:SendSceneMessage(7200, 'old scene')
+second:Connect(SERVER_HOST, SERVER_PORT))");
+    EXPECT_EQ(Global<bool>("insIsSecond"), true);
+    ASSERT_TRUE(PumpUntilPrinted(3));
+    // The game connection's callbacks no longer lean on the first facade.
+    Run("first = nil collectgarbage('collect') second:SendMessage(7201, 'game')");
+    ASSERT_TRUE(PumpUntilPrinted(4));
+    PumpFor(50ms);
+    Lines printed = Printed();
+    ASSERT_EQ(printed.size(), 4u);
+    EXPECT_EQ(printed[0], "@scenestatus event_scene_connection_succeed");
+    // The earlier scene reply and the game connect status race each other.
+    EXPECT_EQ(
+        (std::set<std::string>{printed[1], printed[2]}),
+        (std::set<std::string>{"@scene 7200 old scene", "@status event_connection_succeed|"}));
+    EXPECT_EQ(printed[3], "@data 7201 game");
+}
+
+TEST_F(ScriptNetTest, NetDelayIsTheGameConnectionsMeasuredDelay) {
+    StartWith(std::string(kHandlers) + R"(
+function Main()
+  net = TcpGameClientForLua()
+  net:Connect(SERVER_HOST, SERVER_PORT)
+end)");
+    ASSERT_TRUE(PumpUntilPrinted(1));
+    Run("net:SendMessage(7400, 'ping')");
+    ASSERT_TRUE(PumpUntilPrinted(2));
+    Run("delay = net.netDelay");
+    EXPECT_EQ(Global<int>("delay"), Solvane::Net::TcpGameClient::GetIns().netDelay());
+    EXPECT_GE(Global<int>("delay"), 0);
 }
 
 }  // namespace

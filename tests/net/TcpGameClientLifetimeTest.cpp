@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/Log.h"
+#include "net/GamePacket.h"
+
 #include "tests/net/ConnectionFixture.h"
 
 namespace net_connection_test {
@@ -79,6 +82,37 @@ TEST_F(ConnectionTest, ReconnectsRacingHeartbeatsKeepEveryFrameWhole) {
     for (const auto& status : recorder.Statuses()) {
         EXPECT_EQ(status, "event_connection_succeed");
     }
+}
+
+TEST_F(ConnectionTest, ShutdownWaitsForTheHeartbeatLoopWhateverTheClearWait) {
+    // The threader's clear wait bounds Threader::Clear, not a connection's own end: the
+    // heartbeat loop touches the connection, so the connection outlives it.
+    Core::Threader::SetClearWait(0ms);
+    engine::Log::ClearCapture();
+    for (int round = 0; round < 5; ++round) {
+        auto client = std::make_unique<TcpGameClient>();
+        Recorder seen;
+        seen.Attach(*client);
+        ConnectAndWait(*client, server, [&] { return !seen.Statuses().empty(); });
+        ASSERT_TRUE(client->isHeartbeatRunning());
+        client.reset();
+    }
+    Core::Threader::SetClearWait(3000ms);
+    EXPECT_EQ(engine::Log::CountCaptured(engine::LogKind::Error, "heartbeat loop did not end"), 0u);
+    EXPECT_TRUE(WaitReal([] { return Core::Threader::DedicatedThreadCount() == 0; }));
+}
+
+TEST_F(ConnectionTest, OverSizeBodyIsRefusedWithoutTakingAStamp) {
+    ConnectToServer(*tcp);
+    engine::Log::ClearCapture();
+    Bytes tooLarge(static_cast<std::size_t>(Solvane::Net::GamePacket::MAX_BODY) + 1, 'z');
+    EXPECT_EQ(tcp->SendBytes(6100, tooLarge), TcpGameClient::SEND_REFUSED);
+    EXPECT_EQ(engine::Log::CountCaptured(engine::LogKind::Error, "over the 16 MiB frame limit"),
+              1u);
+    EXPECT_TRUE(tcp->isConnected());               // nothing went out, so nothing broke
+    EXPECT_EQ(tcp->SendString(6101, "after"), 2);  // the refused send took no stamp
+    ASSERT_TRUE(server.WaitForPackets(1));
+    EXPECT_EQ(server.Received(), (std::vector<GameServer::Packet>{{6101, 2, Text("after")}}));
 }
 
 }  // namespace

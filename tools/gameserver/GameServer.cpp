@@ -45,8 +45,17 @@ class GameServer::ClientSink : public Solvane::Net::IPacketSink {
 public:
     ClientSink(GameServer& server, Client& client) : server_(server), client_(client) {}
     void EnqueueEvent(std::int32_t cmd, std::int32_t stamp, std::optional<Bytes> body) override {
-        server_.OnPacket(client_, cmd, stamp, std::move(body));
+        Bytes answer = server_.OnPacket(cmd, stamp, std::move(body));
+        answers.insert(answers.end(), answer.begin(), answer.end());
     }
+    // The answers to one read's packets go out in one write, in packet order.
+    void Flush() {
+        if (!answers.empty()) {
+            Write(client_, answers);
+            answers.clear();
+        }
+    }
+    Bytes answers;
 
 private:
     GameServer& server_;
@@ -193,6 +202,7 @@ void GameServer::ReadLoop(const std::shared_ptr<Client>& client, std::stop_token
             break;  // end of stream or a broken connection
         }
         auto fed = framer.Feed(std::span(chunk.data(), static_cast<std::size_t>(got)));
+        sink.Flush();
         if (!fed.ok()) {
             Logger::LogError("GameServer: dropping a client: {0}", fed.message);
             std::lock_guard lock(mutex_);
@@ -209,8 +219,7 @@ void GameServer::ReadLoop(const std::shared_ptr<Client>& client, std::stop_token
     Changed();
 }
 
-void GameServer::OnPacket(Client& client, std::int32_t cmd, std::int32_t stamp,
-                          std::optional<Bytes> body) {
+Bytes GameServer::OnPacket(std::int32_t cmd, std::int32_t stamp, std::optional<Bytes> body) {
     Bytes answer;
     {
         std::lock_guard lock(mutex_);
@@ -234,9 +243,7 @@ void GameServer::OnPacket(Client& client, std::int32_t cmd, std::int32_t stamp,
         }
     }
     Changed();
-    if (!answer.empty()) {
-        Write(client, answer);
-    }
+    return answer;
 }
 
 bool GameServer::Write(Client& client, std::span<const std::uint8_t> bytes) {

@@ -95,7 +95,8 @@ private:
 
     void AcceptLoop(std::stop_token stop);
     void ReadLoop(const std::shared_ptr<Client>& client, std::stop_token stop);
-    void OnPacket(Client& client, std::int32_t cmd, std::int32_t stamp, std::optional<Bytes> body);
+    // Records a packet and answers the bytes to send back (none when nothing answers it).
+    Bytes OnPacket(std::int32_t cmd, std::int32_t stamp, std::optional<Bytes> body);
     static bool Write(Client& client, std::span<const std::uint8_t> bytes);
     static bool WriteHeld(Client& client, std::span<const std::uint8_t> bytes);  // lock held
     std::shared_ptr<Client> NewestOpenClient() const;
