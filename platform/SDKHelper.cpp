@@ -50,15 +50,29 @@ void SDKHelper::Awake() {
     int key = config ? static_cast<int>(config->platformTag) : 0;
     sdkParent_ = SDKFactory::CreateSDKHelp(key, gameObject());
     messageId_ = engine::NativeMessages::Register(
-        gameObject()->name(), "OnMessage", [this](const std::string& text) { OnMessage(text); });
+        gameObject()->name(), "OnMessage", [this](const std::string& text) { OnMessage(text); },
+        this);
 }
 
-void SDKHelper::Start() {}
+void SDKHelper::Start() {
+    if (engine::Application::platform() != engine::RuntimePlatform::Android)
+        return;
+    _timer = std::make_unique<Solvane::Utils::Timer>(0.0f, 0);
+    _timer->timerHandler.Add([this](float) { OnTimeUpdate(); });
+}
+
+void SDKHelper::OnTimeUpdate() {
+    if (!engine::Input::GetKeyDown(engine::KeyCode::Escape))
+        return;
+    if (SDKParent* parent = sdkParent())
+        parent->GetExitPanel();
+}
 
 void SDKHelper::OnDestroy() {
     if (messageId_)
         engine::NativeMessages::Unregister(*messageId_);
     messageId_.reset();
+    _timer.reset();
     if (g_instance.get() == this)
         g_instance = nullptr;
 }

@@ -9,11 +9,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/MonoBehaviour.h"
 #include "engine/NativeMessages.h"
+#include "host/core/Timer.h"
 #include "net/Bytes.h"
 #include "platform/SDKParent.h"
 
@@ -49,6 +51,9 @@ public:
     SDKParent* sdkParent() const { return sdkParent_.get(); }
 
     void OnMessage(const std::string& message);
+    // The back-key check (Android): the bridge's exit flow in a frame the escape key went down.
+    void OnTimeUpdate();
+    const Solvane::Utils::Timer* backKeyTimer() const { return _timer.get(); }
     void SetLoginHandler(Action success, Action fail);
     void LoginSuccess();
     void LoginFail();
@@ -83,4 +88,5 @@ private:
     Action _msgLoginSuccess, _msgLoginFail, _paySuccess, _switchAccount;
     StringCallback _payFail;
     std::optional<engine::NativeMessages::Id> messageId_;
+    std::unique_ptr<Solvane::Utils::Timer> _timer;
 };

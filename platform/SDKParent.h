@@ -35,7 +35,7 @@ public:
         (void)data;
         (void)type;
     }
-    virtual void GetExitPanel();                   // opens the exit panel once
+    virtual void GetExitPanel();                   // the exit panel (not built yet: logs)
     virtual void Pay(const std::string& payData);  // every payment succeeds at once
     virtual void SwitchAccount();                  // the account-switch handling
     virtual void UpdateApp(const std::string& url);
@@ -72,9 +72,6 @@ public:
 
     void SetSdkPayCallBack(StringCallback success, StringCallback fail);
     void _OnMessage(const std::string& message);
-
-    // Opens the exit panel (the interface side fills it); an empty slot only logs.
-    static std::function<void()>& exitPanelOpener();
 
 protected:
     void _InitPlatform();

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/Application.h"
+#include "engine/GameObject.h"
 #include "engine/NativeMessages.h"
 #include "engine/NativeSide.h"
 #include "tests/engine/EngineFixture.h"
@@ -64,6 +65,60 @@ TEST_F(NativeMessagesTest, MessagesFromAnyThreadReachRegisteredHandlersAtTheNext
     NativeMessages::Send("Bridge", "OnMessage", "three");
     Frame();
     EXPECT_EQ(got.size(), 2u);
+}
+
+TEST_F(NativeMessagesTest, EveryLiveHandlerOfTheObjectIsReachedInOrder) {
+    std::vector<std::string> got;
+    auto* keeper = engine::GameObject::Create("Keeper");
+    auto* gone = engine::GameObject::Create("Gone");
+    NativeMessages::Register(
+        "Bridge", "OnMessage", [&](const std::string& t) { got.push_back("first " + t); }, keeper);
+    NativeMessages::Register(
+        "Bridge", "OnMessage", [&](const std::string& t) { got.push_back("dead " + t); }, gone);
+    NativeMessages::Register("Bridge", "OnMessage",
+                             [&](const std::string& t) { got.push_back("second " + t); });
+    engine::Object::DestroyImmediate(gone);  // its owner never unregistered: still unreachable
+    NativeMessages::Send("Bridge", "OnMessage", "m");
+    Frame();
+    EXPECT_EQ(got, (std::vector<std::string>{"first m", "second m"}));
+
+    engine::Object::DestroyImmediate(keeper);
+    got.clear();
+    NativeMessages::Send("Bridge", "OnMessage", "n");
+    Frame();
+    EXPECT_EQ(got, (std::vector<std::string>{"second n"}));
+}
+
+TEST_F(NativeMessagesTest, AHandlerThatThrowsLosesNoneOfTheFramesOtherMessages) {
+    std::vector<std::string> got;
+    NativeMessages::Register("Bridge", "OnMessage", [&](const std::string& t) {
+        if (t == "bad")
+            throw std::runtime_error("cannot take it");
+        got.push_back("a " + t);
+    });
+    NativeMessages::Register("Bridge", "OnMessage",
+                             [&](const std::string& t) { got.push_back("b " + t); });
+    NativeMessages::Send("Bridge", "OnMessage", "one");
+    NativeMessages::Send("Bridge", "OnMessage", "bad");
+    NativeMessages::Send("Bridge", "OnMessage", "two");
+    EXPECT_NO_THROW(Frame());
+    EXPECT_EQ(got, (std::vector<std::string>{"a one", "b one", "b bad", "a two", "b two"}));
+    EXPECT_EQ(engine::Log::CountCaptured(engine::LogKind::Error, "cannot take it"), 1u);
+    EXPECT_EQ(NativeMessages::QueuedCount(), 0u);
+}
+
+TEST_F(NativeMessagesTest, AKeyGoesDownForTheNextFrameOnly) {
+    using engine::Input;
+    EXPECT_FALSE(Input::GetKeyDown(engine::KeyCode::Escape));
+    Input::SetKeyDown(engine::KeyCode::Escape);
+    EXPECT_FALSE(Input::GetKeyDown(engine::KeyCode::Escape));  // not before its frame
+    std::vector<bool> seen;
+    Frame();
+    seen.push_back(Input::GetKeyDown(engine::KeyCode::Escape));
+    seen.push_back(Input::GetKeyDown('a'));
+    Frame();
+    seen.push_back(Input::GetKeyDown(engine::KeyCode::Escape));
+    EXPECT_EQ(seen, (std::vector<bool>{true, false, false}));
 }
 
 }  // namespace
