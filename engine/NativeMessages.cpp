@@ -76,6 +76,13 @@ std::size_t NativeMessages::QueuedCount() {
     return q.messages.size();
 }
 
+void NativeMessages::Reset() {
+    auto& q = TheQueue();
+    q.handlers.clear();
+    std::lock_guard guard(q.mutex);
+    q.messages.clear();
+}
+
 void NativeMessages::DeliverQueued() {
     auto& q = TheQueue();
     std::deque<Message> now;

@@ -28,6 +28,8 @@ public:
     // Main thread: delivers what is queued now (the frame pump calls it at step 2).
     static void DeliverQueued();
     static std::size_t QueuedCount();
+    // Tests: forgets every handler and queued message.
+    static void Reset();
 };
 
 }  // namespace engine
