@@ -36,6 +36,8 @@ public:
     static constexpr std::int32_t SWITCH_ACCOUNT_CMD = 263;
     // The answer a payment gets when it cannot reach an SDK.
     static constexpr const char* PAY_UNREACHABLE = "no sdk";
+    // The answer a payment gets when the bridge refused it (bad data, a failing native call).
+    static constexpr const char* PAY_FAILED = "pay failed";
 
     static SDKHelper* instance();
     static bool liveness;
@@ -57,6 +59,11 @@ public:
     void SetLoginHandler(Action success, Action fail);
     void LoginSuccess();
     void LoginFail();
+    // Reachable by name from the native side; nothing in the host calls them.
+    void _LoginSuccess();
+    void _LoginFail();
+    void _LogOutCallback();
+    void _OnMsgSdkExit();
     void Pay(const std::string& payData, Action success, StringCallback fail);
     void PaySuccess(const std::string& data);
     void _PaySuccess();

@@ -8,6 +8,15 @@
 
 void SDKParent::Awake() {
     DontDestroyOnLoad(gameObject());
+    messageId_ = engine::NativeMessages::Register(
+        gameObject()->name(), kNativeMessageMethod,
+        [this](const std::string& text) { _OnMessage(text); }, this);
+}
+
+void SDKParent::OnDestroy() {
+    if (messageId_)
+        engine::NativeMessages::Unregister(*messageId_);
+    messageId_.reset();
 }
 
 void SDKParent::_InitPlatform() {

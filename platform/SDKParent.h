@@ -7,13 +7,24 @@
 #include <functional>
 #include <string>
 
+#include <optional>
+
 #include "engine/MonoBehaviour.h"
+#include "engine/NativeMessages.h"
+
+namespace luabind {
+class Table;
+}
 
 class SDKParent : public engine::MonoBehaviour {
 public:
     using StringCallback = std::function<void(const std::string&)>;
 
-    void Awake() override;  // survives scene loads
+    static constexpr const char* kNativeMessageMethod = "_OnMessage";
+
+    // Survives scene loads; the native side can reach _OnMessage by name on the object.
+    void Awake() override;
+    void OnDestroy() override;
     void Start() override { _InitPlatform(); }
 
     virtual void Init(const std::string& callBackObjectName) { (void)callBackObjectName; }
@@ -45,7 +56,7 @@ public:
     virtual float GetSignalStrength() { return -1.0f; }
     virtual std::string GetCpuInfo() { return "--"; }
     virtual void OnSignalStrengthsChanged(const std::string& text) { (void)text; }
-    virtual void InitCharge() {}
+    virtual void InitCharge(const luabind::Table& table) { (void)table; }
     virtual void PaySuccess(const std::string& data);
     virtual void PayFaild(const std::string& data);
     virtual std::int32_t ChangeStoreIdToGameId(const std::string& storeId) {
@@ -78,4 +89,7 @@ protected:
 
     StringCallback _successCallBack;
     StringCallback _faildCallBack;
+
+private:
+    std::optional<engine::NativeMessages::Id> messageId_;
 };
