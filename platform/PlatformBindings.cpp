@@ -1,4 +1,5 @@
-// Script registration of the platform bridge (family "platform"): SDKHelper and SDKParent.
+// Script registration of the platform services (family "platform"): SDKHelper, SDKParent and
+// VoiceInterface.
 // Script callbacks are held by the bridge (copies of the script function) until replaced.
 
 #include <optional>
@@ -11,6 +12,7 @@
 #include "luabind/Ref.h"
 #include "platform/PlatformBindings.h"
 #include "platform/SDKHelper.h"
+#include "platform/VoiceInterface.h"
 
 namespace {
 
@@ -94,8 +96,33 @@ void RegisterSDKParent(luabind::State& state) {
         .Method("_OnMessage", &P::_OnMessage);
 }
 
+void RegisterVoice(luabind::State& state) {
+    using V = VoiceInterface;
+    luabind::Class<V>(state, "VoiceInterface")
+        .Static("GetIns", &V::GetIns)
+        .Method("Update", &V::Update)
+        .Method("Init", &V::Init)
+        .Method("SetLuaCallback",
+                [](V& v, const luabind::Function& unload, const luabind::Function& translate,
+                   const luabind::Function& play) { v.SetLuaCallback(unload, translate, play); })
+        .Method("Login", &V::Login)
+        .Method("ReLogin", &V::ReLogin)
+        .Method("Logout", &V::Logout)
+        .Method("RecordStart", &V::RecordStart)
+        .Method("RecordStop", &V::RecordStop)
+        .Method("UnloadVoice", &V::UnloadVoice)
+        .Method("TranslateVoice", &V::TranslateVoice)
+        .Method("StopPlayVoice", &V::StopPlayVoice)
+        .Method("PlayVoice", &V::PlayVoice)
+        .Method("PlayVoiceFile", &V::PlayVoiceFile)
+        .Field("isAdd", &V::isAdd)
+        .Field("s_strLog", &V::s_strLog)
+        .Field("userId", &V::userId);
+}
+
 void Register(luabind::State& state) {
     RegisterSDKParent(state);
+    RegisterVoice(state);
     luabind::Class<SDKHelper, luabind::Bases<engine::MonoBehaviour>>(state, "SDKHelper")
         .StaticProperty("instance", [] { return engine::Handle<SDKHelper>(SDKHelper::instance()); })
         .StaticField("liveness", &SDKHelper::liveness)
