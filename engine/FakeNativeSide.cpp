@@ -165,7 +165,8 @@ void FakeNativeSide::SendDueReplies() {
 void FakeNativeSide::Send(const Reply& reply) {
     if (!callbackTarget_)
         return;
-    auto [object, method] = *callbackTarget_;
+    const std::string object = callbackTarget_->first;
+    const std::string method = callbackTarget_->second;
     if (!reply.fromOtherThread) {
         for (const auto& m : reply.messages)
             NativeMessages::Send(object, method, m);
