@@ -3,6 +3,7 @@
 
 #include "platform/DeviceInfoBridges.h"
 
+#include "host/core/DeviceInfo.h"
 #include "host/core/LogHelp.h"
 #include "host/core/PlatformDataAll.h"
 #include "tests/platform/AndroidBridgeFixture.h"
@@ -53,6 +54,45 @@ TEST_F(DeviceInfoBridgesTest, DeviceJsonAndNetworkStatePerPlatform) {
     EXPECT_NE(dynamic_cast<Core::Platform::IOSLog*>(
                   IDeviceInfoSource::Make(RuntimePlatform::IPhonePlayer).get()),
               nullptr);
+}
+
+// Whatever the activity answers, the reader gives a description or none, and the log form
+// never shows the device id or address.
+TEST_F(DeviceInfoBridgesTest, HostileDeviceAnswersReadAsDefinedResults) {
+    struct Case {
+        std::string answer;
+        bool readable;
+        int groupId;
+    };
+    const Case cases[] = {
+        {"", false, 0},
+        {"not json", false, 0},
+        {"[1,2,3]", false, 0},
+        {R"({"group_id":"7"})", true, 7},
+        {R"({"group_id":99999999999,"udid":"0123456789abcdef"})", true, 0},
+        {R"({"group_id":-2147483649})", true, 0},
+        {R"({"group_id":1.5,"mac_addr":{"nested":[1]}})", true, 0},
+        {R"({"group_id":"12x","udid":12345678901234567890})", true, 0},
+        {R"({"udid":"\u0000\u0001\u0002\u0003\u0004\u0005"})", true, 0},
+        {R"({"udid":")" + std::string(100000, 'u') + R"("})", true, 0},
+        {std::string(5000, '[') + std::string(5000, ']'), false, 0},
+    };
+    engine::Application::SetPlatform(RuntimePlatform::Android);
+    auto source = IDeviceInfoSource::Make(RuntimePlatform::Android);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer.substr(0, 40) + " (" + std::to_string(c.answer.size()) + " bytes)");
+        native->AnswerFor("", "GetDevicesInfo", c.answer);
+        std::string answer = source->GetDeviceInfo();
+        auto info = Core::DeviceInfo::Parse(answer);
+        EXPECT_EQ(info.has_value(), c.readable);
+        if (!info)
+            continue;
+        EXPECT_EQ(info->group_id, c.groupId);
+        auto logged = Core::DeviceInfo::Parse(Core::DeviceInfo::ForLog(answer));
+        ASSERT_TRUE(logged);
+        EXPECT_LE(logged->udid.size(), 7u);
+        EXPECT_LE(logged->mac_addr.size(), 7u);
+    }
 }
 
 TEST_F(DeviceInfoBridgesTest, WithoutAnActivityTheAndroidSourceSaysSoAndAnswersEmpty) {
