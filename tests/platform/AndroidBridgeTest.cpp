@@ -298,4 +298,48 @@ TEST_F(AndroidBridgeTest, NativeSideReachesTheBridgeByName) {
     EXPECT_TRUE(engine::Application::quitRequested());
 }
 
+TEST_F(AndroidBridgeTest, SwitchLoginSupportFallsBackToLogout) {
+    StartEdition(PlatformDataEnum::QXAnd_Dev);
+    for (auto [own, logout, expected] : {std::tuple{1, 0, 1}, {0, 1, 1}, {0, 0, 0}, {2, 0, 2}}) {
+        native->AnswerFor("", "IsSupportSwitchLogin", own);
+        native->AnswerFor("", "isSupportFunc", logout, std::string("logout"));
+        Run("s = sdk:IsSupportSwitchLogin()");
+        EXPECT_EQ(Global<int>("s"), expected) << own << " " << logout;
+    }
+}
+
+// Device bridges without a pay SDK fail a payment at once; only the desktop bridge keeps the
+// instant success.
+struct PayCase {
+    const char* name;
+    engine::RuntimePlatform device;
+    PlatformDataEnum edition;
+    const char* outcome;
+};
+
+class NoPaySdkTest : public AndroidBridgeTest, public testing::WithParamInterface<PayCase> {};
+
+TEST_P(NoPaySdkTest, PaymentOutcomeWithoutAnAnswer) {
+    engine::Application::SetPlatform(GetParam().device);
+    StartEdition(GetParam().edition);
+    Run(PayCall(kPayData));
+    EXPECT_EQ(Printed(), Lines{GetParam().outcome});
+    EXPECT_FALSE(Hold());
+    EXPECT_TRUE(CallsOf("Pay").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bridges, NoPaySdkTest,
+    testing::Values(PayCase{"Android", engine::RuntimePlatform::Android,
+                            PlatformDataEnum::Orvik_Local, "@pay fail pay not supported"},
+                    PayCase{"IPhone", engine::RuntimePlatform::IPhonePlayer,
+                            PlatformDataEnum::Orvik_Local, "@pay fail pay not supported"},
+                    PayCase{"QXOnIPhone", engine::RuntimePlatform::IPhonePlayer,
+                            PlatformDataEnum::QXIos_Dev, "@pay fail pay not supported"},
+                    PayCase{"QXOnDesktop", engine::RuntimePlatform::LinuxPlayer,
+                            PlatformDataEnum::QXIos_Release01, "@pay fail pay not supported"},
+                    PayCase{"Desktop", engine::RuntimePlatform::LinuxPlayer,
+                            PlatformDataEnum::Orvik_Local, "@pay ok"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
