@@ -1,12 +1,16 @@
 // solvane-host: runs the host on a packaged application folder.
 //
 //   solvane-host --app DIR [--frames N] [--fps F] [--persistent DIR] [--temp DIR] [--host URL]
+//                [--edition KEY] [--android-native FILE]
 //
 // Loads the first scene of the application folder and runs frames until the application
 // quits or N frames have run. Frames are paced at F frames a second when F is positive,
 // otherwise at the application's target frame rate when it has one, otherwise as fast as
 // they can run. --host replaces the edition's publisher host (an http or https URL; developer
-// editions whose publisher listens on a port chosen at run time). Exit status: 0 after a normal
+// editions whose publisher listens on a port chosen at run time). --edition replaces the
+// scene's edition key (a number of the edition table). --android-native runs as an Android
+// device whose native side is the recording stand-in scripted from FILE (see
+// docs/scripting.md); the summary then lists every native call. Exit status: 0 after a normal
 // run, 1 when the game refused to start, 2 for bad arguments or an application folder that cannot
 // be loaded.
 
@@ -20,6 +24,7 @@
 #include <string_view>
 #include <thread>
 
+#include "app/ScriptedNativeSide.h"
 #include "app/TerminalLoadPanel.h"
 #include "assets/AssetBindings.h"
 #include "assets/AssetConst.h"
@@ -32,6 +37,7 @@
 #include "engine/Player.h"
 #include "host/core/Engine.h"
 #include "host/core/GameConfig.h"
+#include "host/core/PlatformDataAll.h"
 #include "host/script/FolderScriptSource.h"
 #include "host/script/LuaConst.h"
 #include "platform/SDKHelper.h"
@@ -48,13 +54,15 @@ struct Options {
     std::string host;
     long frames = -1;  // -1: until the application quits
     double fps = 0;
+    std::optional<int> edition;
+    std::string androidNative;  // a native-side script: run as an Android device
 };
 
 void Usage() {
     std::fprintf(
         stderr,
         "usage: solvane-host --app DIR [--frames N] [--fps F] [--persistent DIR] [--temp DIR] "
-        "[--host URL]\n");
+        "[--host URL] [--edition KEY] [--android-native FILE]\n");
 }
 
 template <class T>
@@ -88,6 +96,13 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
         } else if (arg == "--frames" && (v = value())) {
             if (!ParseNumber(*v, o.frames) || o.frames < 0)
                 return std::nullopt;
+        } else if (arg == "--edition" && (v = value())) {
+            int key = 0;
+            if (!ParseNumber(*v, key) || !PlatformDataAll::Find(static_cast<PlatformDataEnum>(key)))
+                return std::nullopt;
+            o.edition = key;
+        } else if (arg == "--android-native" && (v = value())) {
+            o.androidNative = *v;
         } else if (arg == "--fps" && (v = value())) {
             if (!ParseNumber(*v, o.fps) || o.fps < 0)
                 return std::nullopt;
@@ -183,6 +198,15 @@ int main(int argc, char** argv) {
     // The settings component hands its asset switches and the edition's URLs over when it
     // wakes in the first scene.
     GameConfig::publisherHostOverride = options->host;
+    if (options->edition)
+        GameConfig::platformTagOverride = static_cast<PlatformDataEnum>(*options->edition);
+    std::shared_ptr<engine::FakeNativeSide> native;
+    if (!options->androidNative.empty()) {
+        native = InstallScriptedNativeSide(options->androidNative);
+        if (!native)
+            return 2;
+        playerOptions.platform = engine::RuntimePlatform::Android;
+    }
     AssetConst::InstallLinks();
     Core::AssetMgr::InstallLinks();
     Core::VersionMgr::InstallLinks();
@@ -221,5 +245,7 @@ int main(int argc, char** argv) {
     if (!player->hasQuit())
         player->QuitNow();
     PrintSummary(frame, startedAtFrame);
+    if (native)
+        PrintNativeCallLog(*native);
     return refused ? 1 : 0;
 }

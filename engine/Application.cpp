@@ -1,6 +1,7 @@
 #include "engine/Application.h"
 
 #include <mutex>
+#include <set>
 
 namespace engine {
 namespace {
@@ -22,6 +23,9 @@ struct AppState {
     FogMode fogMode = FogMode::ExponentialSquared;
     bool fog = false;
     bool multiTouch = false;
+    std::set<int> keysDownNextFrame;
+    std::set<int> keysDownThisFrame;
+    float batteryLevel = -1.0f;
 };
 
 // Paths are read from worker threads (downloads, unpacking), written only during set-up.
@@ -184,6 +188,25 @@ bool Input::multiTouchEnabled() {
 }
 void Input::SetMultiTouchEnabled(bool on) {
     State().multiTouch = on;
+}
+
+bool Input::GetKeyDown(int keyCode) {
+    return State().keysDownThisFrame.contains(keyCode);
+}
+void Input::SetKeyDown(int keyCode) {
+    State().keysDownNextFrame.insert(keyCode);
+}
+void Input::BeginFrame() {
+    auto& state = State();
+    state.keysDownThisFrame = std::move(state.keysDownNextFrame);
+    state.keysDownNextFrame.clear();
+}
+
+float SystemInfo::batteryLevel() {
+    return State().batteryLevel;
+}
+void SystemInfo::SetBatteryLevel(float level) {
+    State().batteryLevel = level;
 }
 
 }  // namespace engine

@@ -94,10 +94,29 @@ public:
     static void SetFog(bool on);
 };
 
+// Key codes the host asks about.
+namespace KeyCode {
+inline constexpr int Escape = 27;  // the back key on Android
+}
+
 class Input {
 public:
     static bool multiTouchEnabled();
     static void SetMultiTouchEnabled(bool on);
+
+    // True when the key went down in the current frame.
+    static bool GetKeyDown(int keyCode);
+    // Tests: the key goes down in the next frame (and only in that one).
+    static void SetKeyDown(int keyCode);
+    // The player, as a frame begins: the keys set for this frame become the frame's.
+    static void BeginFrame();
+};
+
+class SystemInfo {
+public:
+    // 0 to 1; -1 when the platform does not know.
+    static float batteryLevel();
+    static void SetBatteryLevel(float level);
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/NativeMessages.h"
 
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -19,6 +20,8 @@ struct Entry {
     NativeMessages::Id id;
     std::string object, method;
     NativeMessages::Handler handler;
+    Handle<Object> owner;
+    bool owned = false;
 };
 
 struct Queue {
@@ -43,7 +46,7 @@ std::weak_ptr<DeliveryPump> g_pump;
 }  // namespace
 
 NativeMessages::Id NativeMessages::Register(std::string objectName, std::string method,
-                                            Handler handler) {
+                                            Handler handler, Handle<Object> owner) {
     if (g_pump.expired()) {
         auto pump = std::make_shared<DeliveryPump>();
         g_pump = pump;
@@ -51,7 +54,9 @@ NativeMessages::Id NativeMessages::Register(std::string objectName, std::string 
     }
     auto& q = TheQueue();
     Id id = q.nextId++;
-    q.handlers.push_back({id, std::move(objectName), std::move(method), std::move(handler)});
+    bool owned = owner.id() != 0;
+    q.handlers.push_back(
+        {id, std::move(objectName), std::move(method), std::move(handler), owner, owned});
     return id;
 }
 
@@ -71,6 +76,13 @@ std::size_t NativeMessages::QueuedCount() {
     return q.messages.size();
 }
 
+void NativeMessages::Reset() {
+    auto& q = TheQueue();
+    q.handlers.clear();
+    std::lock_guard guard(q.mutex);
+    q.messages.clear();
+}
+
 void NativeMessages::DeliverQueued() {
     auto& q = TheQueue();
     std::deque<Message> now;
@@ -79,15 +91,27 @@ void NativeMessages::DeliverQueued() {
         now.swap(q.messages);
     }
     for (const auto& m : now) {
-        Handler handler;
+        // Copies: a handler may register or unregister others, or itself.
+        std::vector<Entry> targets;
         for (const auto& e : q.handlers)
-            if (e.object == m.object && e.method == m.method)
-                handler = e.handler;
-        if (!handler) {
+            if (e.object == m.object && e.method == m.method && (!e.owned || e.owner))
+                targets.push_back(e);
+        if (targets.empty()) {
             Log::Warning("native message to unknown " + m.object + "." + m.method + " dropped");
             continue;
         }
-        handler(m.text);  // a copy: the handler may unregister itself
+        for (const auto& e : targets) {
+            if (e.owned && !e.owner)
+                continue;  // destroyed by an earlier handler of this message
+            try {
+                e.handler(m.text);
+            } catch (const std::exception& error) {
+                Log::Error("native message " + m.object + "." + m.method +
+                           " failed: " + error.what());
+            } catch (...) {
+                Log::Error("native message " + m.object + "." + m.method + " failed");
+            }
+        }
     }
 }
 

@@ -116,6 +116,7 @@ void Player::Step(double dt) {
 
     Time::BeginFrame(dt);
     Clock::Current().OnFrame(dt > 0 ? dt : 0);
+    Input::BeginFrame();
 
     SetPhase(FramePhase::Delivery);
     AsyncOperationPump::Pass();

@@ -3,4 +3,6 @@
 target_sources(engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/NativeMessages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NativeSide.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FakeNativeSide.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FakeNativeScript.cpp
 )

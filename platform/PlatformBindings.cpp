@@ -1,4 +1,5 @@
-// Script registration of the platform bridge (family "platform"): SDKHelper and SDKParent.
+// Script registration of the platform services (family "platform"): SDKHelper, SDKParent and
+// VoiceInterface.
 // Script callbacks are held by the bridge (copies of the script function) until replaced.
 
 #include <optional>
@@ -11,6 +12,7 @@
 #include "luabind/Ref.h"
 #include "platform/PlatformBindings.h"
 #include "platform/SDKHelper.h"
+#include "platform/VoiceInterface.h"
 
 namespace {
 
@@ -41,10 +43,86 @@ SDKHelper::StringCallback StringCallbackOf(const luabind::Function& f) {
     return [f](const std::string& text) { f.Call(text); };
 }
 
+void RegisterSDKParent(luabind::State& state) {
+    using P = SDKParent;
+    luabind::Class<P, luabind::Bases<engine::MonoBehaviour>>(state, "SDKParent")
+        .Method("Init", &P::Init)
+        .Method("ShowLoginView", &P::ShowLoginView)
+        .Method("AutoLogin", &P::AutoLogin)
+        .Method("AutoLoginSpecial1", &P::AutoLoginSpecial1)
+        .Method("AutoLoginSpecial2", &P::AutoLoginSpecial2)
+        .Method("DoExit", &P::DoExit)
+        .Method("LoginOut", &P::LoginOut)
+        .Method("LogOutCallback", &P::LogOutCallback)
+        .Method("GetSDKVersionCode", &P::GetSDKVersionCode)
+        .Method("GetSDKToken", &P::GetSDKToken)
+        .Method("GetUserId", &P::GetUserId)
+        .Method("GetUserName", &P::GetUserName)
+        .Method("IsSupportSwitchLogin", &P::IsSupportSwitchLogin)
+        .Method("SetUserInfo", &P::SetUserInfo)
+        .Method("SetChannelVersion", &P::SetChannelVersion)
+        .Method("SubmitExtraData", &P::SubmitExtraData)
+        .Method("GetExitPanel", &P::GetExitPanel)
+        .Method("Pay", &P::Pay)
+        .Method("SwitchAccount", &P::SwitchAccount)
+        .Method("UpdateApp", &P::UpdateApp)
+        .Method("GetSdkUserName", &P::GetSdkUserName)
+        .Method("GetGameStr", &P::GetGameStr)
+        .Method("GetBatteryLevel", &P::GetBatteryLevel)
+        .Method("GetSignalStrength", &P::GetSignalStrength)
+        .Method("GetCpuInfo", &P::GetCpuInfo)
+        .Method("OnSignalStrengthsChanged", &P::OnSignalStrengthsChanged)
+        .Method("InitCharge", [](P& p, const luabind::Table& t) { p.InitCharge(t); })
+        .Method("PaySuccess", &P::PaySuccess)
+        .Method("PayFaild", &P::PayFaild)
+        .Method("ChangeStoreIdToGameId", &P::ChangeStoreIdToGameId)
+        .Method("GetSdkExtension", &P::GetSdkExtension)
+        .Method("GetSubChannelId", &P::GetSubChannelId)
+        .Method("GetCurChannelSubName", &P::GetCurChannelSubName)
+        .Method("CallStringMethod", &P::CallStringMethod)
+        .Method("ShowAccountCenter", &P::ShowAccountCenter)
+        .Method("CopyTextToClipboard", &P::CopyTextToClipboard)
+        .Method("GetEvn", &P::GetEvn)
+        .Method("GetGameId", &P::GetGameId)
+        .Method("KickOff", &P::KickOff)
+        .Method("GetDeviceId", &P::GetDeviceId)
+        .Method("GetIdentifyId", &P::GetIdentifyId)
+        .Method("GetNotchInfoStr", &P::GetNotchInfoStr)
+        .Method("GetMeta", &P::GetMeta)
+        .Method("SetSdkPayCallBack",
+                [](P& p, const luabind::Function& s, const luabind::Function& f) {
+                    p.SetSdkPayCallBack(StringCallbackOf(s), StringCallbackOf(f));
+                })
+        .Method("_OnMessage", &P::_OnMessage);
+}
+
+void RegisterVoice(luabind::State& state) {
+    using V = VoiceInterface;
+    luabind::Class<V>(state, "VoiceInterface")
+        .Static("GetIns", &V::GetIns)
+        .Method("Update", &V::Update)
+        .Method("Init", &V::Init)
+        .Method("SetLuaCallback",
+                [](V& v, const luabind::Function& unload, const luabind::Function& translate,
+                   const luabind::Function& play) { v.SetLuaCallback(unload, translate, play); })
+        .Method("Login", &V::Login)
+        .Method("ReLogin", &V::ReLogin)
+        .Method("Logout", &V::Logout)
+        .Method("RecordStart", &V::RecordStart)
+        .Method("RecordStop", &V::RecordStop)
+        .Method("UnloadVoice", &V::UnloadVoice)
+        .Method("TranslateVoice", &V::TranslateVoice)
+        .Method("StopPlayVoice", &V::StopPlayVoice)
+        .Method("PlayVoice", &V::PlayVoice)
+        .Method("PlayVoiceFile", &V::PlayVoiceFile)
+        .Field("isAdd", &V::isAdd)
+        .Field("s_strLog", &V::s_strLog)
+        .Field("userId", &V::userId);
+}
+
 void Register(luabind::State& state) {
-    luabind::Class<SDKParent, luabind::Bases<engine::MonoBehaviour>>(state, "SDKParent")
-        .Method("GetCpuInfo", &SDKParent::GetCpuInfo)
-        .Method("GetSubChannelId", &SDKParent::GetSubChannelId);
+    RegisterSDKParent(state);
+    RegisterVoice(state);
     luabind::Class<SDKHelper, luabind::Bases<engine::MonoBehaviour>>(state, "SDKHelper")
         .StaticProperty("instance", [] { return engine::Handle<SDKHelper>(SDKHelper::instance()); })
         .StaticField("liveness", &SDKHelper::liveness)
@@ -92,10 +170,16 @@ void Register(luabind::State& state) {
         .Method("GetIdentifyId", &SDKHelper::GetIdentifyId)
         .Method("GetMeta", &SDKHelper::GetMeta)
         .Method("InitCharge",
-                [](SDKHelper& h, const luabind::Table&) {
+                [](SDKHelper& h, const luabind::Table& table) {
                     if (SDKParent* p = h.sdkParent())
-                        p->InitCharge();
+                        p->InitCharge(table);
                 })
+        .Method("_LoginSuccess", &SDKHelper::_LoginSuccess)
+        .Method("_LoginFail", &SDKHelper::_LoginFail)
+        .Method("_LogOutCallback", &SDKHelper::_LogOutCallback)
+        .Method("_OnMsgSdkExit", &SDKHelper::_OnMsgSdkExit)
+        .Method("_PaySuccess", &SDKHelper::_PaySuccess)
+        .Method("_PayFaild", &SDKHelper::_PayFaild)
         .Method("GetExitPanel", Forward(&SDKParent::GetExitPanel))
         .Method("ShowLoginView", Forward(&SDKParent::ShowLoginView))
         .Method("AutoLogin", Forward(&SDKParent::AutoLogin))

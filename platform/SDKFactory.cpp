@@ -3,7 +3,10 @@
 #include "engine/Application.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "host/core/PlatformDataAll.h"
+#include "net/TcpGameClientForLua.h"
+#include "platform/SDKHelper.h"
 
 namespace {
 ENGINE_COMPONENT(SDKParent, "SDKParent");
@@ -33,4 +36,12 @@ SDKParent* SDKFactory::CreateSDKHelp(int editionKey, engine::GameObject* object)
         default:
             return object->AddComponent<OrvikSDKHelper>();
     }
+}
+
+void IOSSDKParent::Pay(const std::string& payData) {
+    (void)payData;
+    engine::Log::Warning("this edition has no pay SDK; the payment fails");
+    TcpGameClientForLua::SetPaymentHoldOfIns(false);
+    if (SDKHelper* helper = SDKHelper::instance())
+        helper->PayFaild(PAY_NOT_SUPPORTED);
 }

@@ -5,6 +5,9 @@
 
 #pragma once
 
+#include "platform/AndriodSDKParent.h"
+#include "platform/BraskSDKHelper.h"
+#include "platform/QXSDKHelper.h"
 #include "platform/SDKParent.h"
 
 namespace engine {
@@ -16,12 +19,13 @@ public:
     static SDKParent* CreateSDKHelp(int editionKey, engine::GameObject* object);
 };
 
-// The edition bridges. They add their SDK's overrides as the SDKs land; until then each
-// behaves as the no-SDK base.
-class AndriodSDKParent : public SDKParent {};
-class QXSDKHelper : public AndriodSDKParent {};
-class BraskSDKHelper : public AndriodSDKParent {};
-class IOSSDKParent : public SDKParent {};
+// The iPhone bridges carry no pay SDK: a payment fails at once. The rest keeps the defaults.
+class IOSSDKParent : public SDKParent {
+public:
+    static constexpr const char* PAY_NOT_SUPPORTED = "pay not supported";
+    void Pay(const std::string& payData) override;
+};
 class QXIosSDKHelp : public IOSSDKParent {};
 class BraskIOSHelper : public IOSSDKParent {};
+// Editor and desktop: every default, the instant no-SDK payment included.
 class OrvikSDKHelper : public SDKParent {};

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "assets/AssetConst.h"
 #include "delivery/VersionMgr.h"
 #include "engine/Application.h"
 #include "engine/ComponentRegistry.h"
@@ -15,6 +16,7 @@
 #include "net/MsgPackSerializeHelp.h"
 #include "net/TcpGameClient.h"
 #include "net/TcpGameClientForLua.h"
+#include "platform/AndriodSDKParent.h"
 #include "platform/SDKFactory.h"
 #include "platform/SdkMessage.h"
 
@@ -23,6 +25,20 @@ namespace {
 ENGINE_COMPONENT(SDKHelper, "SDKHelper");
 
 engine::Handle<SDKHelper> g_instance;
+
+// Without an engine persistent folder the local cache lives in the Android bridge's first
+// writable folder (only Android has those folders).
+void MoveCacheWithoutPersistentPath() {
+    if (!engine::Application::persistentDataPath().empty() ||
+        engine::Application::platform() != engine::RuntimePlatform::Android)
+        return;
+    auto folder = AndriodSDKParent::persistentDataPath();
+    if (!folder) {
+        engine::Log::Error("no persistent folder for the local cache");
+        return;
+    }
+    AssetConst::MoveLocalCache(*folder);
+}
 
 }  // namespace
 
@@ -49,16 +65,31 @@ void SDKHelper::Awake() {
     const GameConfig* config = GameConfig::instance();
     int key = config ? static_cast<int>(config->platformTag) : 0;
     sdkParent_ = SDKFactory::CreateSDKHelp(key, gameObject());
+    MoveCacheWithoutPersistentPath();
     messageId_ = engine::NativeMessages::Register(
-        gameObject()->name(), "OnMessage", [this](const std::string& text) { OnMessage(text); });
+        gameObject()->name(), "OnMessage", [this](const std::string& text) { OnMessage(text); },
+        this);
 }
 
-void SDKHelper::Start() {}
+void SDKHelper::Start() {
+    if (engine::Application::platform() != engine::RuntimePlatform::Android)
+        return;
+    _timer = std::make_unique<Solvane::Utils::Timer>(0.0f, 0);
+    _timer->timerHandler.Add([this](float) { OnTimeUpdate(); });
+}
+
+void SDKHelper::OnTimeUpdate() {
+    if (!engine::Input::GetKeyDown(engine::KeyCode::Escape))
+        return;
+    if (SDKParent* parent = sdkParent())
+        parent->GetExitPanel();
+}
 
 void SDKHelper::OnDestroy() {
     if (messageId_)
         engine::NativeMessages::Unregister(*messageId_);
     messageId_.reset();
+    _timer.reset();
     if (g_instance.get() == this)
         g_instance = nullptr;
 }
@@ -83,7 +114,7 @@ void SDKHelper::OnMessage(const std::string& message) {
     } else if (m.event == MSG_LOGIN_OUT || m.event == MSG_SWITCH_ACCOUNT) {
         _SwitchAccount();
     } else if (m.event == MSG_SDK_EXIT) {
-        engine::Application::Quit();
+        _OnMsgSdkExit();
     } else {
         luabind::DebugLog::Log(m.event);
     }
@@ -104,6 +135,23 @@ void SDKHelper::LoginFail() {
         _msgLoginFail();
 }
 
+void SDKHelper::_LoginSuccess() {
+    LoginSuccess();
+}
+
+void SDKHelper::_LoginFail() {
+    LoginFail();
+}
+
+void SDKHelper::_LogOutCallback() {
+    if (SDKParent* parent = sdkParent())
+        parent->LogOutCallback();
+}
+
+void SDKHelper::_OnMsgSdkExit() {
+    engine::Application::Quit();
+}
+
 void SDKHelper::Pay(const std::string& payData, Action success, StringCallback fail) {
     engine::Log::Warning(payData);
     _paySuccess = std::move(success);
@@ -120,9 +168,9 @@ void SDKHelper::Pay(const std::string& payData, Action success, StringCallback f
     try {
         parent->Pay(payData);
     } catch (const std::exception& e) {
-        engine::Log::Error(std::string("payment did not reach the SDK: ") + e.what());
+        engine::Log::Error(std::string("payment refused: ") + e.what());
         LowerPaymentHold();
-        _PayFaild(PAY_UNREACHABLE);
+        _PayFaild(PAY_FAILED);
     }
 }
 

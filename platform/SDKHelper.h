@@ -9,11 +9,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/MonoBehaviour.h"
 #include "engine/NativeMessages.h"
+#include "host/core/Timer.h"
 #include "net/Bytes.h"
 #include "platform/SDKParent.h"
 
@@ -34,6 +36,8 @@ public:
     static constexpr std::int32_t SWITCH_ACCOUNT_CMD = 263;
     // The answer a payment gets when it cannot reach an SDK.
     static constexpr const char* PAY_UNREACHABLE = "no sdk";
+    // The answer a payment gets when the bridge refused it (bad data, a failing native call).
+    static constexpr const char* PAY_FAILED = "pay failed";
 
     static SDKHelper* instance();
     static bool liveness;
@@ -49,9 +53,17 @@ public:
     SDKParent* sdkParent() const { return sdkParent_.get(); }
 
     void OnMessage(const std::string& message);
+    // The back-key check (Android): the bridge's exit flow in a frame the escape key went down.
+    void OnTimeUpdate();
+    const Solvane::Utils::Timer* backKeyTimer() const { return _timer.get(); }
     void SetLoginHandler(Action success, Action fail);
     void LoginSuccess();
     void LoginFail();
+    // Reachable by name from the native side; nothing in the host calls them.
+    void _LoginSuccess();
+    void _LoginFail();
+    void _LogOutCallback();
+    void _OnMsgSdkExit();
     void Pay(const std::string& payData, Action success, StringCallback fail);
     void PaySuccess(const std::string& data);
     void _PaySuccess();
@@ -83,4 +95,5 @@ private:
     Action _msgLoginSuccess, _msgLoginFail, _paySuccess, _switchAccount;
     StringCallback _payFail;
     std::optional<engine::NativeMessages::Id> messageId_;
+    std::unique_ptr<Solvane::Utils::Timer> _timer;
 };

@@ -8,6 +8,15 @@
 
 void SDKParent::Awake() {
     DontDestroyOnLoad(gameObject());
+    messageId_ = engine::NativeMessages::Register(
+        gameObject()->name(), kNativeMessageMethod,
+        [this](const std::string& text) { _OnMessage(text); }, this);
+}
+
+void SDKParent::OnDestroy() {
+    if (messageId_)
+        engine::NativeMessages::Unregister(*messageId_);
+    messageId_.reset();
 }
 
 void SDKParent::_InitPlatform() {
@@ -19,19 +28,12 @@ void SDKParent::AutoLogin() {
         helper->loginFailCallback()();
 }
 
-std::function<void()>& SDKParent::exitPanelOpener() {
-    static std::function<void()> opener;
-    return opener;
-}
-
 void SDKParent::GetExitPanel() {
     if (SDKHelper::showExitPanel)
         return;
-    SDKHelper::showExitPanel = true;
-    if (auto& open = exitPanelOpener())
-        open();
-    else
-        engine::Log::Warning("no exit panel to open");
+    // The exit panel ("UI_ExitPanel") is not built yet: say so, and leave the flag down so a
+    // later request tries again once it is.
+    engine::Log::Error("exit panel UI_ExitPanel is not available; the exit request is dropped");
 }
 
 void SDKParent::Pay(const std::string& payData) {

@@ -7,13 +7,24 @@
 #include <functional>
 #include <string>
 
+#include <optional>
+
 #include "engine/MonoBehaviour.h"
+#include "engine/NativeMessages.h"
+
+namespace luabind {
+class Table;
+}
 
 class SDKParent : public engine::MonoBehaviour {
 public:
     using StringCallback = std::function<void(const std::string&)>;
 
-    void Awake() override;  // survives scene loads
+    static constexpr const char* kNativeMessageMethod = "_OnMessage";
+
+    // Survives scene loads; the native side can reach _OnMessage by name on the object.
+    void Awake() override;
+    void OnDestroy() override;
     void Start() override { _InitPlatform(); }
 
     virtual void Init(const std::string& callBackObjectName) { (void)callBackObjectName; }
@@ -35,7 +46,7 @@ public:
         (void)data;
         (void)type;
     }
-    virtual void GetExitPanel();                   // opens the exit panel once
+    virtual void GetExitPanel();                   // the exit panel (not built yet: logs)
     virtual void Pay(const std::string& payData);  // every payment succeeds at once
     virtual void SwitchAccount();                  // the account-switch handling
     virtual void UpdateApp(const std::string& url);
@@ -45,7 +56,7 @@ public:
     virtual float GetSignalStrength() { return -1.0f; }
     virtual std::string GetCpuInfo() { return "--"; }
     virtual void OnSignalStrengthsChanged(const std::string& text) { (void)text; }
-    virtual void InitCharge() {}
+    virtual void InitCharge(const luabind::Table& table) { (void)table; }
     virtual void PaySuccess(const std::string& data);
     virtual void PayFaild(const std::string& data);
     virtual std::int32_t ChangeStoreIdToGameId(const std::string& storeId) {
@@ -73,12 +84,12 @@ public:
     void SetSdkPayCallBack(StringCallback success, StringCallback fail);
     void _OnMessage(const std::string& message);
 
-    // Opens the exit panel (the interface side fills it); an empty slot only logs.
-    static std::function<void()>& exitPanelOpener();
-
 protected:
     void _InitPlatform();
 
     StringCallback _successCallBack;
     StringCallback _faildCallBack;
+
+private:
+    std::optional<engine::NativeMessages::Id> messageId_;
 };

@@ -8,8 +8,7 @@ SdkMessage SdkMessage::Parse(std::string_view message) {
     m.event = std::string(message.substr(0, first));
     if (first == std::string_view::npos)
         return m;
-    std::string_view rest = message.substr(first + 2);
-    m.data = std::string(rest.substr(0, rest.find("::")));
+    m.data = std::string(message.substr(first + 2));
     return m;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// A string message of the native SDK: an event name, "::" and the event's data. Split on every
-// "::": the event is the first piece, the data the second ("" when there is none); further
-// pieces are dropped.
+// A string message of the native SDK: an event name, "::" and the event's data. Split at the
+// first "::": the event is what comes before it, the data everything after ("" when there is
+// no separator), so data that holds "::" itself is kept whole.
 
 #include <string>
 #include <string_view>

@@ -114,3 +114,4 @@ function Main(debugFlg)
     DemoLetterbox()
     DemoConnect()
 end
+require("PlatformDemo")

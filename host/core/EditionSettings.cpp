@@ -36,6 +36,10 @@ EditionSettings EditionSettings::Load(const std::string& applicationFolder) {
     settings.xxTeaKeyStr = TextOf(doc, "xxTeaKeyStr");
     settings.crashReportAppIdIos = TextOf(doc, "crashReportAppIdIos");
     settings.crashReportAppIdAndroid = TextOf(doc, "crashReportAppIdAndroid");
+    if (auto id = TextOf(doc, "analyticsAppId"); !id.empty())
+        settings.analyticsAppId = id;
+    if (auto host = TextOf(doc, "voiceHost"); !host.empty())
+        settings.voiceHost = host;
     return settings;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Secrets of the edition's build, read from the settings file "edition.json" in the
 // application folder instead of being compiled in: the report signature secret, the
-// variant bundle key and the crash-report application ids. They are never logged and are
-// not visible to scripts. A missing file or key leaves the value empty.
+// variant bundle key, the crash-report and analytics application ids, and the voice service's
+// host. They are never logged and are not visible to scripts. A missing file or key leaves
+// the value empty, or at its default where it has one.
 
 #include <string>
 
@@ -15,6 +16,10 @@ struct EditionSettings {
     std::string xxTeaKeyStr;              // "xxTeaKeyStr": key of the variant bundle form
     std::string crashReportAppIdIos;      // "crashReportAppIdIos"
     std::string crashReportAppIdAndroid;  // "crashReportAppIdAndroid"
+    static constexpr const char* kDefaultAnalyticsAppId = "7F2E90C4A1B35D68E0F4C2A9B7D1E356";
+    std::string analyticsAppId = kDefaultAnalyticsAppId;  // "analyticsAppId"
+    static constexpr const char* kDefaultVoiceHost = "127.0.0.1";
+    std::string voiceHost = kDefaultVoiceHost;  // "voiceHost": the voice service's host
 
     // Reads <application folder>/edition.json; a damaged file is logged (without its
     // contents) and gives empty values.

@@ -82,6 +82,8 @@ void GameConfig::ApplySettings() {
     xxTeaKeyStr = Core::EditionSettings::Current().xxTeaKeyStr;
 
     autoLogin = false;
+    if (platformTagOverride)
+        platformTag = *platformTagOverride;
     platformTagValue = static_cast<int>(platformTag);
     csVersion = 2;
     Logger::SetLevel(logLevel);

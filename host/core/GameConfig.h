@@ -89,6 +89,10 @@ public:
     // empty: the record as built. For developer editions whose publisher runs on a port chosen
     // at run time. Set before the first scene loads.
     static inline std::string publisherHostOverride;
+    // An edition key that replaces the scene's platformTag when the component wakes (a
+    // developer run of another edition on the same content); none: the scene's. Set before
+    // the first scene loads.
+    static inline std::optional<PlatformDataEnum> platformTagOverride;
 
     std::string host();
     std::string webUrl();

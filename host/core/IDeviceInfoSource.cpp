@@ -1,6 +1,6 @@
 #include "host/core/IDeviceInfoSource.h"
 
-#include "host/core/DefaultDeviceInfoSource.h"
+#include "host/core/BaseLog.h"
 
 namespace Core {
 namespace {
@@ -21,7 +21,7 @@ std::unique_ptr<IDeviceInfoSource> IDeviceInfoSource::Make(engine::RuntimePlatfo
         if (auto source = provider(platform))
             return source;
     }
-    return std::make_unique<DefaultDeviceInfoSource>();
+    return std::make_unique<BaseLog>();
 }
 
 }  // namespace Core

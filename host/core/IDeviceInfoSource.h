@@ -1,7 +1,7 @@
 #pragma once
 // Where the device reports get their device description, network state and channel id, and
 // how they restart the application. The platform services implement it for Android and iOS
-// and install a provider; without one every platform gets DefaultDeviceInfoSource.
+// and install a provider; without one every platform gets BaseLog.
 //
 // The report component asks the provider once, when it wakes, and only on Android and iOS;
 // in the editor and on desktop players it always takes the default. Main thread only.

@@ -7,7 +7,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Handle.h"
 #include "engine/Log.h"
-#include "host/core/DefaultDeviceInfoSource.h"
+#include "host/core/BaseLog.h"
 #include "host/core/DeviceInfo.h"
 #include "host/core/GameConfig.h"
 #include "host/core/Logger.h"
@@ -59,7 +59,7 @@ void LogHelp::Awake() {
     const bool desktop =
         engine::Application::isEditor() || !engine::Application::isMobilePlatform();
     if (desktop) {
-        logIns = std::make_unique<Core::DefaultDeviceInfoSource>();
+        logIns = std::make_unique<Core::BaseLog>();
         os_name = "windows";
     } else {
         logIns = Core::IDeviceInfoSource::Make(engine::Application::platform());
@@ -99,7 +99,7 @@ void LogHelp::_ReadDeviceInfo() {
 
 Core::IDeviceInfoSource& LogHelp::_Source() {
     if (!logIns)
-        logIns = std::make_unique<Core::DefaultDeviceInfoSource>();
+        logIns = std::make_unique<Core::BaseLog>();
     return *logIns;
 }
 

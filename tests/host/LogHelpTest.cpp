@@ -14,7 +14,7 @@
 #include "engine/Application.h"
 #include "engine/ScriptedUrlTransport.h"
 #include "engine/UrlRequest.h"
-#include "host/core/DefaultDeviceInfoSource.h"
+#include "host/core/BaseLog.h"
 #include "host/core/GameConfig.h"
 #include "host/core/IDeviceInfoSource.h"
 #include "host/core/Md5.h"
@@ -306,7 +306,7 @@ TEST_F(LogHelpTest, InTheEditorTheSampleDeviceSignsAndTheVersionStaysEmpty) {
     EXPECT_EQ(reports->os_name, "android") << "the sample's value replaces \"windows\"";
     EXPECT_EQ(reports->os_ver, "4.3");
     EXPECT_EQ(reports->group_id, 2);
-    EXPECT_EQ(reports->udid, Core::DefaultDeviceInfoSource::kSampleUdid);
+    EXPECT_EQ(reports->udid, Core::BaseLog::kSampleUdid);
     EXPECT_EQ(reports->logSign, "a931647b81e9756058799eeef0890ed1");
     EXPECT_EQ(reports->app_ver, "");
     EXPECT_EQ(reports->GetNetworkState(), "wifi");

@@ -33,6 +33,7 @@ protected:
     void SetUp() override {
         ScriptNetTest::SetUp();
         Core::Platform::RegisterPlatformBindings();
+        engine::Application::SetPlatform(platformKind);
         host = engine::GameObject::Create("Main")->AddComponent<Engine>();
         ASSERT_NE(host, nullptr);
         ASSERT_NE(SDKHelper::instance(), nullptr);  // the host component added it by name
@@ -54,6 +55,12 @@ protected:
     }
     bool Hold() const { return TcpGameClientForLua::ins()->dotCutNet(); }
     Engine* host = nullptr;
+    engine::RuntimePlatform platformKind = engine::RuntimePlatform::LinuxPlayer;
+};
+
+class AndroidSDKHelperTest : public SDKHelperTest {
+protected:
+    AndroidSDKHelperTest() { platformKind = engine::RuntimePlatform::Android; }
 };
 
 TEST_F(SDKHelperTest, DesktopBuildGetsTheNoSdkBridge) {
@@ -143,14 +150,43 @@ TEST_F(SDKHelperTest, PendingSwitchActionRunsOnceThenTheRuleApplies) {
     EXPECT_EQ(host->phase(), HostPhase::ClearPending);
 }
 
-TEST_F(SDKHelperTest, SdkExitQuitsAndTheExitPanelOpensOnce) {
-    int opened = 0;
-    SDKParent::exitPanelOpener() = [&] { ++opened; };
-    Run("sdk:GetExitPanel() sdk:GetExitPanel()");
-    EXPECT_EQ(opened, 1);
-    SDKParent::exitPanelOpener() = nullptr;
+TEST_F(SDKHelperTest, SdkExitQuits) {
     Native("onSdkExit");
     EXPECT_TRUE(engine::Application::quitRequested() || player->hasQuit());
+}
+
+// The exit panel is not built yet: each request says so and none latches the open flag.
+TEST_F(SDKHelperTest, ExitPanelRequestsLogAndDoNotLatch) {
+    Run("sdk:GetExitPanel() sdk:GetExitPanel()");
+    EXPECT_EQ(Logged(engine::LogKind::Error, "UI_ExitPanel"), 2u);
+    EXPECT_FALSE(SDKHelper::showExitPanel);
+    SDKHelper::showExitPanel = true;  // a panel already open: nothing more happens
+    Run("sdk:GetExitPanel()");
+    EXPECT_EQ(Logged(engine::LogKind::Error, "UI_ExitPanel"), 2u);
+}
+
+TEST_F(SDKHelperTest, TheBackKeyIsCheckedOnAndroidOnly) {
+    host->SetEnabled(true);
+    engine::Input::SetKeyDown(engine::KeyCode::Escape);
+    Frame();
+    EXPECT_EQ(SDKHelper::instance()->backKeyTimer(), nullptr);
+    EXPECT_EQ(Logged(engine::LogKind::Error, "UI_ExitPanel"), 0u);
+}
+
+TEST_F(AndroidSDKHelperTest, EachFrameTheBackKeyWentDownAsksForTheExitPanel) {
+    host->SetEnabled(true);  // the host pumps the ticks once started up
+    Frame();                 // the start pass adds the timer
+    ASSERT_NE(SDKHelper::instance()->backKeyTimer(), nullptr);
+    Frame();
+    EXPECT_EQ(Logged(engine::LogKind::Error, "UI_ExitPanel"), 0u);
+    engine::Input::SetKeyDown(engine::KeyCode::Escape);
+    Frame();
+    EXPECT_EQ(Logged(engine::LogKind::Error, "UI_ExitPanel"), 1u);
+    Frame();  // the key went down in one frame only
+    EXPECT_EQ(Logged(engine::LogKind::Error, "UI_ExitPanel"), 1u);
+    engine::Input::SetKeyDown(engine::KeyCode::Escape);
+    Frame();  // not latched: the second press asks again
+    EXPECT_EQ(Logged(engine::LogKind::Error, "UI_ExitPanel"), 2u);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@ namespace {
 
 using Core::Platform::SdkMessage;
 
-TEST(SdkMessageTest, SplitsOnEveryDoubleColonAndKeepsTheSecondPiece) {
+// The data is everything after the first "::", so an order id or a reason holding "::" arrives
+// whole.
+TEST(SdkMessageTest, SplitsAtTheFirstDoubleColonAndKeepsTheRest) {
     struct Case {
         const char* message;
         const char* event;
@@ -20,9 +22,13 @@ TEST(SdkMessageTest, SplitsOnEveryDoubleColonAndKeepsTheSecondPiece) {
     const Case cases[] = {
         {"paySuccess::order7", "paySuccess", "order7"},
         {"payFail", "payFail", ""},
-        {"loginSuccess::a::b", "loginSuccess", "a"},
+        {"loginSuccess::a::b", "loginSuccess", "a::b"},
+        {"payFail::net::timeout::", "payFail", "net::timeout::"},
         {"x::", "x", ""},
         {"::d", "", "d"},
+        {"::", "", ""},
+        {"a:b::c", "a:b", "c"},
+        {"a:::b", "a", ":b"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

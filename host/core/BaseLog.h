@@ -7,7 +7,7 @@
 
 namespace Core {
 
-class DefaultDeviceInfoSource : public IDeviceInfoSource {
+class BaseLog : public IDeviceInfoSource {
 public:
     static constexpr const char* kNetworkState = "wifi";
     // The sample device; its id and address are made-up values that no device has.

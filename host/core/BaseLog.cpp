@@ -1,10 +1,10 @@
-#include "host/core/DefaultDeviceInfoSource.h"
+#include "host/core/BaseLog.h"
 
 #include "host/core/LogHelp.h"
 
 namespace Core {
 
-int DefaultDeviceInfoSource::GetChannelId() {
+int BaseLog::GetChannelId() {
     const LogHelp* reports = LogHelp::instance();
     return reports ? reports->channel_id : LogHelp::kDefaultChannelId;
 }
