@@ -1,6 +1,7 @@
 #include "delivery/DecodeAppAndroid.h"
 #include "delivery/DecodeAppCommon.h"
 #include "delivery/DecodeAppObbAndroid.h"
+#include "engine/FakeNativeSide.h"
 #include "engine/NativeSide.h"
 #include "host/core/Threader.h"
 #include "sdk/ExpansionDownloader.h"
