@@ -3,14 +3,17 @@
 // must write nothing outside the folder, must leave no temporary file, and must report
 // completion exactly when it succeeds.
 
+#include "delivery/AtomicFile.h"
 #include "delivery/LZ4Helper.h"
 #include "delivery/PackFolder.h"
 #include "delivery/UpkIndex.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,12 +93,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Check(result.ok == (lastDone == lastTotal && lastTotal == static_cast<std::int64_t>(size)));
     Check(names.size() <= size / 5);
-    // Nothing beside the package and the output folder, and no half-written file inside it.
+    // Nothing beside the package and the output folder, and inside it only files that are
+    // entries' own: no temporary left over, and none lost under another entry's temporary.
     for (const auto& entry : fs::directory_iterator(work, ec))
         Check(entry.path() == package || entry.path() == out);
+    std::set<fs::path> entryPaths;
+    for (std::string name : names) {
+        std::replace(name.begin(), name.end(), '\\', '/');
+        entryPaths.insert((out / name).lexically_normal());
+    }
     for (auto it = fs::recursive_directory_iterator(out, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-        Check(it->path().extension() != ".part");
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        Check(!Core::AtomicFile::IsTempPath(it->path().string()));
+        if (it->is_regular_file(ec))
+            Check(entryPaths.count(it->path().lexically_normal()) == 1);
+    }
+    if (result.ok)
+        for (const auto& path : entryPaths)
+            Check(fs::is_regular_file(path, ec));
     return 0;
 }
 
@@ -105,6 +120,8 @@ std::vector<std::vector<std::uint8_t>> FuzzHostileInputs() {
         Package(false, {{"a.x", "abc"}, {"b.x", ""}}),
         Package(true, {{"lua/lua.bundle", big}, {"Scenes\\a.x", "scene"}}),
         Package(true, {}),
+        Package(false, {{"x.part", "first"}, {"x", "second"}}),  // names ending as temporaries
+        Package(false, {{"x\\part", "first"}, {"x", "second"}}),
         Package(true, {{"../evil", "x"}}),
         Package(true, {{"/abs", "x"}}),
         Package(true, {{"C:evil", "x"}}),
