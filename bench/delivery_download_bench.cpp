@@ -1,8 +1,8 @@
 // A loopback download of a 32 MiB package through WebLoader, one Step per frame with the
-// update machine's 1 MiB reads, against one plain libcurl transfer of the same file, in
-// the same run. The frames are stepped back to back (no frame pacing), so the numbers
-// compare transfer costs; "worst_step_ms" is the longest single Step, the stall a frame
-// may see.
+// update machine's 1 MiB reads, against one plain libcurl transfer of the same file with
+// the same receive buffer, in the same run. The frames are stepped back to back (no frame pacing),
+// so the numbers compare transfer costs; "worst_step_ms" is the longest single Step, the stall a
+// frame may see.
 
 #include "delivery/WebLoader.h"
 #include "tests/support/HttpTestServer.h"
@@ -22,6 +22,7 @@
 namespace {
 
 constexpr std::size_t kFileBytes = 32u << 20;
+constexpr int kReadKiB = 1024;  // the update machine's reads
 
 struct Fixture {
     testing_support::HttpTestServer server;
@@ -53,7 +54,7 @@ void BM_WebLoaderSteppedPerFrame(benchmark::State& state) {
         Core::WebLoader loader;
         std::optional<bool> complete;
         loader.LoadAssets(
-            f.url, save, [&](bool done) { complete = done; }, 1024, 30);
+            f.url, save, [&](bool done) { complete = done; }, kReadKiB, 30);
         while (!complete) {
             const auto start = std::chrono::steady_clock::now();
             loader.Step();
@@ -88,6 +89,8 @@ void BM_PlainCurlTransfer(benchmark::State& state) {
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteToFile);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, file);
         curl_easy_setopt(easy, CURLOPT_PROXY, "");
+        // The receive buffer WebLoader gives libcurl, so the two compare transfers.
+        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, Core::WebLoader::ReceiveBufferBytes(kReadKiB));
         const CURLcode result = curl_easy_perform(easy);
         curl_easy_cleanup(easy);
         std::fclose(file);

@@ -161,6 +161,18 @@ std::vector<AnswerCase> AnswerCases() {
          File::Deleted, "--ContentLength=-1,fileLen=0"},
         {"redirect to a served path", HttpBehaviour::Redirect("/other"), std::nullopt, true,
          File::Whole, ""},
+        {"206 without a Content-Range", HttpBehaviour::RangeHeader(""), 300, false, File::Kept,
+         "--ContentRange=,fileLen=300"},
+        {"206 whose Content-Range starts elsewhere",
+         HttpBehaviour::RangeHeader("bytes 0-307199/307200"), 300, false, File::Kept,
+         "--ContentRange=bytes 0-307199/307200,fileLen=300"},
+        {"206 whose Content-Range spans another length",
+         HttpBehaviour::RangeHeader("bytes 300-999/307200"), 300, false, File::Kept,
+         "--ContentRange=bytes 300-999/307200"},
+        {"206 with a malformed Content-Range", HttpBehaviour::RangeHeader("bytes 300-x/307200"),
+         300, false, File::Kept, "--ContentRange=bytes 300-x"},
+        {"206 with an unknown total", HttpBehaviour::RangeHeader("bytes 300-307199/*"), 300, true,
+         File::Whole, ""},
         {"redirect to a file URL", HttpBehaviour::Redirect("file:///etc/hostname"), std::nullopt,
          false, File::Kept, "file"},
     };
@@ -356,6 +368,33 @@ TEST_F(WebLoaderTest, ClearCutsAStalledThreadStepShort) {
     EXPECT_FALSE(loader.loading());
     EXPECT_EQ(OnDisk(), content.substr(0, 20000));
     server.ReleaseStalls();
+}
+
+TEST_F(WebLoaderTest, ErrEndsTheTransferWithTheErrorsMessageOrTheText) {
+    struct Case {
+        const char* text;
+        std::optional<std::string> exception;
+        const char* reported;
+    };
+    for (const Case& c : {Case{"given text", std::nullopt, "given text"},
+                          Case{"given text", std::string("disk full"), "disk full"}}) {
+        SCOPED_TRACE(c.reported);
+        fs::remove(save());
+        server.SetBehaviour("/and/update.upk1", HttpBehaviour::StallAfter(20000));
+        WebLoader loader;
+        Outcome outcome;
+        Start(loader, outcome, "/and/update.upk1", 2);
+        const std::runtime_error error(c.exception.value_or(""));
+        loader.Err(c.text, c.exception ? &error : nullptr, true);
+        EXPECT_TRUE(loader.isDone());
+        EXPECT_EQ(loader.error(), c.reported);
+        StepUntilComplete(loader, outcome);
+        EXPECT_EQ(outcome.steps, 3);  // reported on the gap + 1-th step, as any error
+        EXPECT_EQ(outcome.errors, std::vector<std::string>{c.reported});
+        EXPECT_EQ(outcome.complete, false);
+        server.ReleaseStalls();
+        loader.Clear();
+    }
 }
 
 }  // namespace

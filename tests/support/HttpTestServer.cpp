@@ -114,6 +114,11 @@ struct HttpTestServer::State {
             response.set_header("Content-Range", "bytes " + std::to_string(first) + "-" +
                                                      std::to_string(last) + "/" +
                                                      std::to_string(size));
+            if (behaviour.kind == Kind::RangeHeader) {
+                response.headers.erase("Content-Range");
+                if (!behaviour.location.empty())
+                    response.set_header("Content-Range", behaviour.location);
+            }
         } else {
             response.status = 200;
         }

@@ -26,6 +26,7 @@ struct HttpBehaviour {
         StallHeaders,  // sends nothing until released
         NoLength,      // the content without a length (chunked)
         Redirect,      // 302 to `location`
+        RangeHeader,   // a range is answered 206 with `location` as its Content-Range (empty: none)
     };
     Kind kind = Kind::Serve;
     int status = 500;
@@ -47,6 +48,11 @@ struct HttpBehaviour {
     static HttpBehaviour Redirect(std::string location) {
         HttpBehaviour b = Of(Kind::Redirect);
         b.location = std::move(location);
+        return b;
+    }
+    static HttpBehaviour RangeHeader(std::string contentRange) {
+        HttpBehaviour b = Of(Kind::RangeHeader);
+        b.location = std::move(contentRange);
         return b;
     }
     // For the next n requests only.
