@@ -3,6 +3,10 @@
 // application folder instead of being compiled in: the report signature secret, the
 // variant bundle key and the crash-report application ids. They are never logged and are
 // not visible to scripts. A missing file or key leaves the value empty.
+//
+// The file also names the certificate authorities an edition trusts for HTTPS: "caFile",
+// a PEM file (relative to the application folder, or absolute). Empty: the system's
+// authorities. Certificate validation is never switched off.
 
 #include <string>
 
@@ -15,11 +19,13 @@ struct EditionSettings {
     std::string xxTeaKeyStr;              // "xxTeaKeyStr": key of the variant bundle form
     std::string crashReportAppIdIos;      // "crashReportAppIdIos"
     std::string crashReportAppIdAndroid;  // "crashReportAppIdAndroid"
+    std::string caFile;                   // "caFile", resolved against the application folder
 
     // Reads <application folder>/edition.json; a damaged file is logged (without its
     // contents) and gives empty values.
     static EditionSettings Load(const std::string& applicationFolder);
-    // The settings loaded by the settings component when it woke.
+    // The settings loaded by the settings component when it woke. Setting them also gives
+    // the engine's URL requests and the content downloader the CA file.
     static const EditionSettings& Current();
     static void SetCurrent(EditionSettings settings);
 };

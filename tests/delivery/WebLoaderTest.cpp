@@ -1,6 +1,8 @@
 #include "delivery/WebLoader.h"
+#include "engine/UrlRequest.h"
 #include "tests/delivery/DeliveryFixture.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/TestCertificates.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -395,6 +397,35 @@ TEST_F(WebLoaderTest, ErrEndsTheTransferWithTheErrorsMessageOrTheText) {
         server.ReleaseStalls();
         loader.Clear();
     }
+}
+
+TEST_F(WebLoaderTest, HttpsFromAnUnknownAuthorityIsRefusedUntilTheAuthorityIsConfigured) {
+    const auto files = testing_support::TestCertificates::Make(dir.str() + "/certs");
+    testing_support::HttpTestServer tls(files.certFile, files.keyFile);
+    tls.Put("/and/update.upk1", content);
+    auto download = [&] {
+        WebLoader loader;
+        Outcome outcome;
+        loader.OnUpdateError = [&](const std::string& e) { outcome.errors.push_back(e); };
+        loader.LoadAssets(
+            tls.Url("/and/update.upk1"), save(), [&](bool c) { outcome.complete = c; }, 16, 0);
+        StepUntilComplete(loader, outcome);
+        return outcome;
+    };
+
+    Outcome refused = download();
+    EXPECT_EQ(refused.complete, false);
+    ASSERT_EQ(refused.errors.size(), 1u);
+    EXPECT_NE(refused.errors[0].find("certificate"), std::string::npos) << refused.errors[0];
+    EXPECT_TRUE(tls.RequestsFor("/and/update.upk1").empty()) << "no request past the handshake";
+    EXPECT_EQ(fs::file_size(save()), 0u);
+
+    engine::UrlRequest::SetCaFile(files.caFile);
+    Outcome accepted = download();
+    engine::UrlRequest::SetCaFile("");
+    EXPECT_EQ(accepted.complete, true);
+    EXPECT_TRUE(accepted.errors.empty());
+    EXPECT_EQ(OnDisk(), content);
 }
 
 }  // namespace
