@@ -83,6 +83,9 @@ void BM_PlainCurlTransfer(benchmark::State& state) {
     Fixture& f = TheFixture();
     const std::string save = f.dir.str() + "/plain.upk";
     for (auto _ : state) {
+        // Removed first as the loader's file is: truncating a written file instead makes
+        // ext4 flush it at close, which would time the disk, not the transfer.
+        std::filesystem::remove(save);
         std::FILE* file = std::fopen(save.c_str(), "wb");
         CURL* easy = curl_easy_init();
         curl_easy_setopt(easy, CURLOPT_URL, f.url.c_str());
