@@ -216,9 +216,9 @@ bool CopyStored(std::FILE* package, const UpkEntry& entry, AtomicFile& target,
 }
 
 // Every folder that holds an unpacked file or a folder made for one: from each file's
-// folder up to the output folder, then the folder that holds the output folder; each once,
-// deeper folders first. The outputs are the output folder (without trailing '/') + '/' +
-// a relative path, so each file's folders are prefixes of its path.
+// folder up to the output folder; each once, deeper folders first. The outputs are the output
+// folder (without trailing '/') + '/' + a relative path, so each file's folders are prefixes of its
+// path.
 std::vector<std::string> FoldersToSync(const std::vector<std::string>& outputs, std::string root) {
     while (root.size() > 1 && root.back() == '/')
         root.pop_back();
@@ -229,11 +229,8 @@ std::vector<std::string> FoldersToSync(const std::vector<std::string>& outputs, 
             if (!folders.insert(folder.string()).second)
                 break;  // this folder and those above it are listed already
     }
-    if (!outputs.empty()) {
+    if (!outputs.empty())
         folders.insert(root);
-        const fs::path above = fs::path(root).parent_path();
-        folders.insert(above.empty() ? std::string(".") : above.string());
-    }
     return {folders.begin(), folders.end()};
 }
 
@@ -331,6 +328,14 @@ PackFolder::UnpackResult PackFolder::Unpack(const std::string& packagePath,
     for (const std::string& folder : FoldersToSync(outputs, outputFolder))
         if (!AtomicFile::SyncFolder(folder, &folderError))
             return Failed(result, packagePath + ": " + folderError);
+    // The folder holding the output folder lasts only a new output folder's entry; it may lie
+    // outside what this host may open, so a failure there is only logged.
+    std::string root = outputFolder;
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    const std::string above = fs::path(root).parent_path().string();
+    if (!outputs.empty() && !AtomicFile::SyncFolder(above.empty() ? "." : above, &folderError))
+        Logger::LogWarning("Unpack: {0}", folderError);
     if (progress)
         progress(total, total);
     Print("Unpack upk size={0},extra size={1}", result.storedBytes, result.extraBytes);
