@@ -278,4 +278,7 @@ TEST_F(VersionMgrFixture, AnUpdateReachesTheDiskBeforeItIsRecordedAndItsPackageD
     const auto folderSynced = std::find(steps.begin() + recorded, steps.end(),
                                         std::make_pair(FileStep::syncFolder, root));
     EXPECT_LT(folderSynced - steps.begin(), removed);
+    if (HasFailure())
+        for (const auto& [step, path] : steps)
+            ADD_FAILURE() << "step " << static_cast<int>(step) << " " << path;
 }
