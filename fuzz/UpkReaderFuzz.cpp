@@ -8,6 +8,8 @@
 #include "delivery/PackFolder.h"
 #include "delivery/UpkIndex.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -27,11 +29,24 @@ void Check(bool ok) {
         __builtin_trap();
 }
 
-// One folder per process, holding the package and the output folder.
+// The work folder's path for its removal at exit, when the path object may be gone.
+char g_workFolder[4096] = {};
+
+// One folder per process, holding the package and the output folder; in memory when the
+// system has a memory file system, since the reader syncs every file it writes.
 const fs::path& WorkFolder() {
     static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "upk-fuzz-XXXXXX").string();
-        Check(::mkdtemp(pattern.data()) != nullptr);
+        std::error_code ec;
+        const fs::path base = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
+                                  ? fs::path("/dev/shm")
+                                  : fs::temp_directory_path();
+        std::string pattern = (base / "upk-fuzz-XXXXXX").string();
+        Check(::mkdtemp(pattern.data()) != nullptr && pattern.size() < sizeof g_workFolder);
+        pattern.copy(g_workFolder, pattern.size());
+        std::atexit([] {
+            std::error_code removed;
+            fs::remove_all(g_workFolder, removed);
+        });
         return fs::path(pattern);
     }();
     return folder;
