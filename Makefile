@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 15
 BENCH_BUILD ?= build-bench
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test test-plain test-asan test-tsan test-fuzz demo bench format clean
+.PHONY: all deps build build-demo test test-plain test-asan test-tsan test-fuzz demo bench format clean
 
 all: build
 
@@ -20,6 +20,13 @@ $(BUILD)/build.ninja: | deps
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
+
+# What the demo runs, and nothing more: the host, the tools and the demo content (no test
+# suites), so the first command on a new machine is quick.
+DEMO_TARGETS = solvane-host solvane-gameserver solvane-publisher solvane-pack demo_content
+
+build-demo: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 
 test: test-plain test-asan test-tsan test-fuzz
 
@@ -46,7 +53,7 @@ test-fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target world_map_fuzz upk_reader_fuzz tcp_buffer_fuzz
 	./scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-demo: build
+demo: build-demo
 	./scripts/run-demo $(BUILD)
 
 bench: deps

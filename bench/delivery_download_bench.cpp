@@ -1,8 +1,8 @@
 // A loopback download of a 32 MiB package through WebLoader, one Step per frame with the
-// update machine's 1 MiB reads, against one plain libcurl transfer of the same file, in
-// the same run. The frames are stepped back to back (no frame pacing), so the numbers
-// compare transfer costs; "worst_step_ms" is the longest single Step, the stall a frame
-// may see.
+// update machine's 1 MiB reads, against one plain libcurl transfer of the same file with
+// the same receive buffer, in the same run. The frames are stepped back to back (no frame pacing),
+// so the numbers compare transfer costs; "worst_step_ms" is the longest single Step, the stall a
+// frame may see.
 
 #include "delivery/WebLoader.h"
 #include "tests/support/HttpTestServer.h"
@@ -22,6 +22,7 @@
 namespace {
 
 constexpr std::size_t kFileBytes = 32u << 20;
+constexpr int kReadKiB = 1024;  // the update machine's reads
 
 struct Fixture {
     testing_support::HttpTestServer server;
@@ -53,7 +54,7 @@ void BM_WebLoaderSteppedPerFrame(benchmark::State& state) {
         Core::WebLoader loader;
         std::optional<bool> complete;
         loader.LoadAssets(
-            f.url, save, [&](bool done) { complete = done; }, 1024, 30);
+            f.url, save, [&](bool done) { complete = done; }, kReadKiB, 30);
         while (!complete) {
             const auto start = std::chrono::steady_clock::now();
             loader.Step();
@@ -82,12 +83,17 @@ void BM_PlainCurlTransfer(benchmark::State& state) {
     Fixture& f = TheFixture();
     const std::string save = f.dir.str() + "/plain.upk";
     for (auto _ : state) {
+        // Removed first as the loader's file is: truncating a written file instead makes
+        // ext4 flush it at close, which would time the disk, not the transfer.
+        std::filesystem::remove(save);
         std::FILE* file = std::fopen(save.c_str(), "wb");
         CURL* easy = curl_easy_init();
         curl_easy_setopt(easy, CURLOPT_URL, f.url.c_str());
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteToFile);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, file);
         curl_easy_setopt(easy, CURLOPT_PROXY, "");
+        // The receive buffer WebLoader gives libcurl, so the two compare transfers.
+        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, Core::WebLoader::ReceiveBufferBytes(kReadKiB));
         const CURLcode result = curl_easy_perform(easy);
         curl_easy_cleanup(easy);
         std::fclose(file);

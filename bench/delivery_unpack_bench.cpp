@@ -1,19 +1,24 @@
-// Unpacking a 50 MB update package of many LZ4 entries through the package reader,
-// against plain LZ4 decoding of the same blocks in memory, in the same run: the gap is
-// the cost of the reader (table check, file writes under temporary names, renames).
+// Unpacking a 50 MB update package of many LZ4 entries through the package reader, in the
+// same run beside a plain loop that decodes the same blocks and writes the same files with
+// the same durability (write, sync, rename, then a sync of each folder): the gap is the
+// cost of the reader (table check, reading the package, path checks). Plain LZ4 decoding
+// in memory shows what the decoding alone costs.
 
 #include "delivery/LZ4Helper.h"
 #include "delivery/PackFolder.h"
 #include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <lz4.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +31,7 @@ struct Fixture {
     testing_support::TempDir dir;
     std::string package;
     std::vector<std::vector<std::uint8_t>> blocks;  // the entries' blocks, in package order
+    std::vector<std::string> names;                 // their names, in the same order
     std::int64_t bytes = 0;
 
     Fixture() {
@@ -50,6 +56,7 @@ struct Fixture {
                 files.push_back(entry.path());
         std::sort(files.begin(), files.end());
         for (const auto& file : files) {
+            names.push_back(file.lexically_relative(dir.path() / "src").generic_string());
             std::ifstream in(file, std::ios::binary);
             std::vector<std::uint8_t> content((std::istreambuf_iterator<char>(in)),
                                               std::istreambuf_iterator<char>());
@@ -74,9 +81,51 @@ void BM_UnpackPackage(benchmark::State& state) {
         benchmark::DoNotOptimize(result.extraBytes);
     }
     state.SetBytesProcessed(state.iterations() * f.bytes);
-    state.counters["entries"] = static_cast<double>(kEntries);
+    state.counters["entries_per_second"] = benchmark::Counter(
+        static_cast<double>(kEntries), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_UnpackPackage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnpackPackage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Decode each block and write it as its file the plain way: write the temporary, sync it,
+// rename it over the file; then sync every folder once.
+void BM_PlainDecodeAndWrite(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    const std::string out = f.dir.str() + "/plain/";
+    std::vector<char> buffer(PackFolder::kBufferBytes);
+    std::set<std::string> folders;
+    for (const auto& name : f.names) {
+        const auto path = std::filesystem::path(out + name);
+        std::filesystem::create_directories(path.parent_path());
+        folders.insert(path.parent_path().string());
+    }
+    folders.insert(out);
+    folders.insert(f.dir.str());
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < f.blocks.size(); ++i) {
+            const auto& block = f.blocks[i];
+            const int decoded = LZ4_decompress_safe(reinterpret_cast<const char*>(block.data()),
+                                                    buffer.data(), static_cast<int>(block.size()),
+                                                    static_cast<int>(buffer.size()));
+            const std::string target = out + f.names[i];
+            const std::string temp = target + ".tmp";
+            const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (decoded < 0 || fd < 0 ||
+                ::write(fd, buffer.data(), static_cast<std::size_t>(decoded)) != decoded ||
+                ::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temp.c_str(), target.c_str()) != 0)
+                state.SkipWithError("plain write failed");
+        }
+        for (const auto& folder : folders) {
+            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0 || ::fsync(fd) != 0)
+                state.SkipWithError("folder sync failed");
+            ::close(fd);
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * f.bytes);
+    state.counters["entries_per_second"] = benchmark::Counter(
+        static_cast<double>(kEntries), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_PlainDecodeAndWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlainLZ4Blocks(benchmark::State& state) {
     Fixture& f = TheFixture();
@@ -93,6 +142,6 @@ void BM_PlainLZ4Blocks(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * f.bytes);
 }
-BENCHMARK(BM_PlainLZ4Blocks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLZ4Blocks)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

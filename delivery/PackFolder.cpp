@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -214,6 +215,25 @@ bool CopyStored(std::FILE* package, const UpkEntry& entry, AtomicFile& target,
     return true;
 }
 
+// Every folder that holds an unpacked file or a folder made for one: from each file's
+// folder up to the output folder; each once, deeper folders first. The outputs are the output
+// folder (without trailing '/') + '/' + a relative path, so each file's folders are prefixes of its
+// path.
+std::vector<std::string> FoldersToSync(const std::vector<std::string>& outputs, std::string root) {
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    std::set<std::string, std::greater<>> folders;
+    for (const std::string& output : outputs) {
+        for (fs::path folder = fs::path(output).parent_path(); folder.string().size() > root.size();
+             folder = folder.parent_path())
+            if (!folders.insert(folder.string()).second)
+                break;  // this folder and those above it are listed already
+    }
+    if (!outputs.empty())
+        folders.insert(root);
+    return {folders.begin(), folders.end()};
+}
+
 PackFolder::UnpackResult Failed(PackFolder::UnpackResult result, std::string error) {
     Logger::LogError("Unpack failed:{0}", error);
     result.ok = false;
@@ -286,7 +306,8 @@ PackFolder::UnpackResult PackFolder::Unpack(const std::string& packagePath,
             } else if (ok) {
                 ok = CopyStored(package.get(), entry, target, stored);
             }
-            if (!ok || !target.Commit(false))
+            // Synced before the rename: a file under its own name is whole on the disk.
+            if (!ok || !target.Commit(true))
                 return Failed(result, packagePath + ": cannot write " + outputs[i] + ": " +
                                           (target.error().empty() ? "read error" : target.error()));
             ++result.written;
@@ -301,6 +322,20 @@ PackFolder::UnpackResult PackFolder::Unpack(const std::string& packagePath,
         if (sleep)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // The renames and new folders reach the disk before completion is reported, so the
+    // caller may record the package as installed once it sees completion.
+    std::string folderError;
+    for (const std::string& folder : FoldersToSync(outputs, outputFolder))
+        if (!AtomicFile::SyncFolder(folder, &folderError))
+            return Failed(result, packagePath + ": " + folderError);
+    // The folder holding the output folder lasts only a new output folder's entry; it may lie
+    // outside what this host may open, so a failure there is only logged.
+    std::string root = outputFolder;
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    const std::string above = fs::path(root).parent_path().string();
+    if (!outputs.empty() && !AtomicFile::SyncFolder(above.empty() ? "." : above, &folderError))
+        Logger::LogWarning("Unpack: {0}", folderError);
     if (progress)
         progress(total, total);
     Print("Unpack upk size={0},extra size={1}", result.storedBytes, result.extraBytes);

@@ -7,9 +7,11 @@
 // nothing shared but the files it writes, the name list it fills and the progress
 // callback. It reads the whole table first, so a package with a hostile name, a length
 // beyond the bytes present or a cap, or a malformed header is refused before anything is
-// written or listed. Each file is written under a temporary name and renamed into place,
-// so a failure later on (a block that does not decode to its length, a file that cannot
-// be written, a stop request) leaves only whole files: those written before it stay.
+// written or listed. Each file is written under a temporary name no entry can have,
+// flushed to the disk and renamed into place, so a failure later on (a block that does
+// not decode to its length, a file that cannot be written, a stop request) leaves only
+// whole files: those written before it stay. Before completion is reported the folders
+// that received files are flushed too, so a package seen complete survives a power loss.
 
 #include "host/core/Logger.h"
 

@@ -516,15 +516,24 @@ void VersionMgr::LoadPreload() {
                                    : AssetConst::localCacheURI() +
                                          std::string(AssetConst::PRELOAD_FILES) +
                                          std::string(AssetConst::TEXT_EXTENSION);
+    std::string source = overridePath;
     if (!overridePath.empty() && FileTool::IsExistFile(overridePath)) {
         auto content = FileTool::ReadAllText(overridePath);
-        if (content && !content->empty())
+        if (!content)
+            Logger::LogError("LoadPreload: cannot read the preload list {0}", overridePath);
+        else if (!content->empty())
             text = std::move(*content);
     }
-    if (!text)
+    if (!text) {
         text = PackagedText(AssetConst::PRELOAD_FILES);
+        source = "packaged " + std::string(AssetConst::PRELOAD_FILES);
+    }
     auto list =
         DeliveryConst::GetComFileList(text ? std::optional<std::string_view>(*text) : std::nullopt);
+    if (!list)  // a defined result: nothing is preloaded, and the log says why
+        Logger::LogError(
+            "LoadPreload: unreadable preload list, nothing preloaded:source={0},length={1}", source,
+            text ? text->size() : 0);
     _comFiles = list ? std::move(*list) : std::vector<std::string>{};
     _preloadCount = static_cast<std::int32_t>(_comFiles.size());
     if (_preloadCount > 0) {

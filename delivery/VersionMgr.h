@@ -154,7 +154,18 @@ public:
     bool IsReadStreaming() override { return readStreaming; }
     std::shared_ptr<engine::AssetBundle> GetUpdateAssets(std::string_view assetPath);
     std::shared_ptr<engine::AssetBundle> CreateFromCache(std::string_view assetPath);
+    // The asynchronous forms nothing calls: each builds the bundle's location (a folder URL
+    // + the path + the bundle extension) and answers it, loading nothing and calling
+    // nothing back. GetUpdateAssetsAsycn answers whether the path has an update;
+    // GetStreamAssetAsycn uses the packaged copy's URL as the folder, GetAssetAsycn the
+    // given folder.
+    using AsyncAssetFunc = std::function<void(std::shared_ptr<engine::AssetBundle>)>;
     bool GetUpdateAssetsAsycn(std::string_view assetPath);
+    std::string GetStreamAssetAsycn(std::string_view assetPath, const AsyncAssetFunc& callback = {},
+                                    const ProcessFunc& progress = {});
+    std::string GetAssetAsycn(std::string_view assetPath, std::string_view folder,
+                              const AsyncAssetFunc& callback = {},
+                              const ProcessFunc& progress = {});
     bool AppSplitLoaded() const { return appSplitLoaded; }
 
     // Removes the six preference keys and the local cache folder; whether it was deleted.

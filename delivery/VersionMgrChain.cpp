@@ -5,6 +5,7 @@
 #include <stop_token>
 
 #include "assets/AssetConst.h"
+#include "delivery/AtomicFile.h"
 #include "delivery/LocalVersionFile.h"
 #include "delivery/PackFolder.h"
 #include "delivery/VersionMgr.h"
@@ -174,8 +175,9 @@ void VersionMgr::CodeHandler() {
         OnError(ErrorType::io, "version file not written:" + LocalVersionPath());
         return;
     }
-    // The package goes only once its record is safely on disk.
-    FileTool::DeleteFile(UpdatePackagePath(packageVersion));
+    // The package goes only once its record is safely on disk (the unpacked files and
+    // their folders were synced before completion was reported).
+    AtomicFile::Remove(UpdatePackagePath(packageVersion));
     if (links().clearNotExistFiles)
         links().clearNotExistFiles();
     Logger::LogWarning("_codeDone:localUpdateVer={0}", _localVer);

@@ -83,6 +83,18 @@ bool VersionMgr::GetUpdateAssetsAsycn(std::string_view assetPath) {
     return HasUpdate(assetPath);
 }
 
+std::string VersionMgr::GetStreamAssetAsycn(std::string_view assetPath,
+                                            const AsyncAssetFunc& callback,
+                                            const ProcessFunc& progress) {
+    return GetAssetAsycn(assetPath, AssetConst::www_localStreamURI(), callback, progress);
+}
+
+std::string VersionMgr::GetAssetAsycn(std::string_view assetPath, std::string_view folder,
+                                      const AsyncAssetFunc& /*callback*/,
+                                      const ProcessFunc& /*progress*/) {
+    return std::string(folder) + std::string(assetPath) + std::string(AssetConst::BUNDLE_EXTENSION);
+}
+
 std::shared_ptr<engine::AssetBundle> VersionMgr::GetUpdateAssets(std::string_view assetPath) {
     if (!HasUpdate(assetPath))
         return nullptr;

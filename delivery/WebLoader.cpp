@@ -1,5 +1,6 @@
 #include "delivery/WebLoader.h"
 
+#include "engine/UrlRequest.h"
 #include "host/core/Logger.h"
 
 #include <curl/curl.h>
@@ -50,23 +51,46 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-// The first byte of "bytes FIRST-LAST/TOTAL"; -1 when the value has another form.
-std::int64_t RangeStart(std::string_view contentRange) {
+// Reads a decimal number of at most 18 digits from the front of the text.
+bool TakeNumber(std::string_view& text, std::int64_t& value) {
+    value = 0;
+    std::size_t digits = 0;
+    while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) {
+        value = value * 10 + (text[digits] - '0');
+        if (++digits > 18)
+            return false;
+    }
+    text.remove_prefix(digits);
+    return digits > 0;
+}
+
+// Whether "bytes FIRST-LAST/TOTAL" (TOTAL may be '*') describes the body a loader expects:
+// it starts at the bytes on disk and, when the body's length is announced, spans exactly it.
+bool RangeFits(std::string_view contentRange, std::int64_t resume, std::int64_t length) {
     constexpr std::string_view unit = "bytes ";
     if (contentRange.substr(0, unit.size()) != unit)
-        return -1;
+        return false;
     contentRange.remove_prefix(unit.size());
     std::int64_t first = 0;
-    std::size_t digits = 0;
-    while (digits < contentRange.size() &&
-           std::isdigit(static_cast<unsigned char>(contentRange[digits]))) {
-        first = first * 10 + (contentRange[digits] - '0');
-        if (++digits > 18)
-            return -1;
-    }
-    if (digits == 0 || digits >= contentRange.size() || contentRange[digits] != '-')
-        return -1;
-    return first;
+    std::int64_t last = 0;
+    if (!TakeNumber(contentRange, first) || contentRange.empty() || contentRange[0] != '-')
+        return false;
+    contentRange.remove_prefix(1);
+    if (!TakeNumber(contentRange, last) || contentRange.empty() || contentRange[0] != '/' ||
+        last < first)
+        return false;
+    contentRange.remove_prefix(1);
+    std::int64_t total = 0;
+    if (contentRange != "*" &&
+        (!TakeNumber(contentRange, total) || !contentRange.empty() || total <= last))
+        return false;
+    return first == resume && (length < 0 || last - first + 1 == length);
+}
+
+std::size_t BufferBytes(int bufferSizeKiB) {
+    const std::int64_t bytes = static_cast<std::int64_t>(bufferSizeKiB) * 1024;
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(
+        bytes, kMinBufferBytes, static_cast<std::int64_t>(kMaxBufferBytes)));
 }
 
 int MillisecondsLeft(Clock::time_point deadline) {
@@ -181,6 +205,15 @@ int WebLoader::ConnectionLimit() {
     return g_connectionLimit.load();
 }
 
+long WebLoader::ReceiveBufferBytes(int bufferSizeKiB) {
+    return static_cast<long>(std::min<std::size_t>(BufferBytes(bufferSizeKiB), CURL_MAX_READ_SIZE));
+}
+
+void WebLoader::Err(const std::string& text, const std::exception* error, bool /*report*/) {
+    std::lock_guard lock(lockObj);
+    _Fail(error ? std::string(error->what()) : text);
+}
+
 std::string WebLoader::uri() const {
     std::lock_guard lock(lockObj);
     return uri_;
@@ -218,9 +251,8 @@ void WebLoader::LoadAssets(const std::string& url, const std::string& savePath,
     uri_ = url;
     saveFile_ = savePath;
     _onComplete = std::move(onComplete);
-    const std::int64_t bytes = static_cast<std::int64_t>(bufferSizeKiB) * 1024;
-    _bufferSize = static_cast<std::size_t>(std::clamp<std::int64_t>(
-        bytes, kMinBufferBytes, static_cast<std::int64_t>(kMaxBufferBytes)));
+    _bufferSize = BufferBytes(bufferSizeKiB);
+    caFile_ = engine::UrlRequest::caFile();
     _loadGap = std::max(0, loadGap);
     _errorDelay = 0;
     interrupt_.store(false);
@@ -312,6 +344,8 @@ void WebLoader::_FPointDown() {
     curl_easy_setopt(easy, CURLOPT_PROXY, "");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout));
+    if (!caFile_.empty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, caFile_.c_str());
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE,
                      static_cast<long>(std::min<std::size_t>(_bufferSize, CURL_MAX_READ_SIZE)));
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorText);
@@ -378,9 +412,11 @@ void WebLoader::_FPointDown() {
         _Fail("--ContentLength=" + std::to_string(length) + ",fileLen=" + std::to_string(resume));
         return;
     }
-    if (status == 206 && !t.contentRange.empty() && RangeStart(t.contentRange) != resume) {
-        Close();
-        _Fail("--ContentRange=" + t.contentRange + ",fileLen=" + std::to_string(resume));
+    if (status == 206 && !RangeFits(t.contentRange, resume, static_cast<std::int64_t>(length))) {
+        std::string message =
+            "--ContentRange=" + t.contentRange + ",fileLen=" + std::to_string(resume);
+        Close();  // ends t
+        _Fail(std::move(message));
         return;
     }
     if (fseeko(fileStream_, static_cast<off_t>(resume), SEEK_SET) != 0) {

@@ -1,12 +1,14 @@
 #pragma once
-// Downloads one URL into one file over HTTP or HTTPS (certificate validation on; only
-// http and https are followed, redirects included) and resumes an interrupted download
-// from the bytes already on disk with a byte-range request.
+// Downloads one URL into one file over HTTP or HTTPS (certificate validation always on,
+// against the CA file the engine's URL requests use, engine::UrlRequest::caFile, or the
+// system's; only http and https are followed, redirects included) and resumes an interrupted
+// download from the bytes already on disk with a byte-range request.
 //
 // The caller steps it: each Step makes at most one read of at most one buffer and waits
 // at most `timeout` ms for it; errors are reported after `loadGap` further steps. An
 // answer is taken as follows:
-//   - 206 to a resumed request: the body is appended after the bytes on disk;
+//   - 206 with a Content-Range that starts at the bytes on disk: the body is appended
+//     after them (a 206 without such a Content-Range is an error; the file stays);
 //   - 200: the body is the whole file; to a resumed request the file starts again at 0;
 //   - 416 to a resumed request: the file is already whole; complete;
 //   - any other status, a transport failure, a read time-out or a body that ends before
@@ -24,6 +26,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -51,6 +54,9 @@ public:
     // (0 or less counts as 1). LoadAssets calls it with 5 on the first use in the process.
     static void InitWebRequest(int connectionLimit);
     static int ConnectionLimit();
+    // The receive buffer libcurl is given for reads of the buffer size (in KiB) a caller
+    // asks for; benchmarks give a plain transfer the same.
+    static long ReceiveBufferBytes(int bufferSizeKiB);
 
     // Progress in bytes of the file (done, expected length) and the delayed error report.
     // Set them before LoadAssets; Clear drops them.
@@ -76,6 +82,10 @@ public:
     void Clear();
     // Closes the file and the connection.
     void Close();
+    // Ends the transfer with an error: the given error's message, or the text when none is
+    // given; it is reported as any other error (after the load gap). The report flag is
+    // not read.
+    void Err(const std::string& text, const std::exception* error = nullptr, bool report = false);
 
     // The thread loop: while a URL is set and no stop is requested, a step under the lock,
     // then readSleep ms of sleep (cut short by Clear or a stop).
@@ -113,6 +123,7 @@ private:
 
     std::string uri_;
     std::string saveFile_;
+    std::string caFile_;  // taken from the engine's setting when a download starts
     CompleteFunc _onComplete;
     std::string error_;
     std::size_t _bufferSize = 0;

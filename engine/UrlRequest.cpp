@@ -240,6 +240,10 @@ void UrlRequest::SetCaFile(std::string path) {
     s.curl.reset();  // the next transfer makes a transport with the new file
 }
 
+const std::string& UrlRequest::caFile() {
+    return State().caFile;
+}
+
 std::size_t UrlRequest::startedCount() {
     return State().started;
 }

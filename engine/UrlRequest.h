@@ -79,6 +79,8 @@ public:
     // CA file libcurl verifies servers with (empty: the system's). Reset when a player starts.
     static void SetTransport(std::shared_ptr<UrlTransport> transport);
     static void SetCaFile(std::string path);
+    // The CA file set (empty: the system's); the content downloader verifies with it too.
+    static const std::string& caFile();
     // Requests started since the player started, and those still running.
     static std::size_t startedCount();
     static std::size_t inFlightCount();

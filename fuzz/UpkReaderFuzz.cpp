@@ -3,14 +3,19 @@
 // must write nothing outside the folder, must leave no temporary file, and must report
 // completion exactly when it succeeds.
 
+#include "delivery/AtomicFile.h"
 #include "delivery/LZ4Helper.h"
 #include "delivery/PackFolder.h"
 #include "delivery/UpkIndex.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,11 +29,24 @@ void Check(bool ok) {
         __builtin_trap();
 }
 
-// One folder per process, holding the package and the output folder.
+// The work folder's path for its removal at exit, when the path object may be gone.
+char g_workFolder[4096] = {};
+
+// One folder per process, holding the package and the output folder; in memory when the
+// system has a memory file system, since the reader syncs every file it writes.
 const fs::path& WorkFolder() {
     static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "upk-fuzz-XXXXXX").string();
-        Check(::mkdtemp(pattern.data()) != nullptr);
+        std::error_code ec;
+        const fs::path base = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
+                                  ? fs::path("/dev/shm")
+                                  : fs::temp_directory_path();
+        std::string pattern = (base / "upk-fuzz-XXXXXX").string();
+        Check(::mkdtemp(pattern.data()) != nullptr && pattern.size() < sizeof g_workFolder);
+        pattern.copy(g_workFolder, pattern.size());
+        std::atexit([] {
+            std::error_code removed;
+            fs::remove_all(g_workFolder, removed);
+        });
         return fs::path(pattern);
     }();
     return folder;
@@ -90,12 +108,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Check(result.ok == (lastDone == lastTotal && lastTotal == static_cast<std::int64_t>(size)));
     Check(names.size() <= size / 5);
-    // Nothing beside the package and the output folder, and no half-written file inside it.
+    // Nothing beside the package and the output folder, and inside it only files that are
+    // entries' own: no temporary left over, and none lost under another entry's temporary.
     for (const auto& entry : fs::directory_iterator(work, ec))
         Check(entry.path() == package || entry.path() == out);
+    std::set<fs::path> entryPaths;
+    for (std::string name : names) {
+        std::replace(name.begin(), name.end(), '\\', '/');
+        entryPaths.insert((out / name).lexically_normal());
+    }
     for (auto it = fs::recursive_directory_iterator(out, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-        Check(it->path().extension() != ".part");
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        Check(!Core::AtomicFile::IsTempPath(it->path().string()));
+        if (it->is_regular_file(ec))
+            Check(entryPaths.count(it->path().lexically_normal()) == 1);
+    }
+    if (result.ok)
+        for (const auto& path : entryPaths)
+            Check(fs::is_regular_file(path, ec));
     return 0;
 }
 
@@ -105,6 +135,8 @@ std::vector<std::vector<std::uint8_t>> FuzzHostileInputs() {
         Package(false, {{"a.x", "abc"}, {"b.x", ""}}),
         Package(true, {{"lua/lua.bundle", big}, {"Scenes\\a.x", "scene"}}),
         Package(true, {}),
+        Package(false, {{"x.part", "first"}, {"x", "second"}}),  // names ending as temporaries
+        Package(false, {{"x\\part", "first"}, {"x", "second"}}),
         Package(true, {{"../evil", "x"}}),
         Package(true, {{"/abs", "x"}}),
         Package(true, {{"C:evil", "x"}}),

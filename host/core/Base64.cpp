@@ -1,80 +1,66 @@
 #include "host/core/Base64.h"
 
-#include <array>
-#include <cstdint>
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <climits>
 
 namespace Core {
 
 namespace {
 
-constexpr std::string_view kAlphabet =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-constexpr std::array<std::int8_t, 256> MakeReverse() {
-    std::array<std::int8_t, 256> table{};
-    table.fill(-1);
-    for (std::size_t i = 0; i < kAlphabet.size(); ++i)
-        table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::int8_t>(i);
-    return table;
+bool InAlphabet(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '/';
 }
 
-constexpr std::array<std::int8_t, 256> kReverse = MakeReverse();
+// libcrypto's block codec forgives what this format refuses (white space around the text,
+// and it counts padding as data), so the text is checked first: a multiple of 4 long, the
+// alphabet only, and at most two '=' at the very end.
+bool IsStrictBase64(std::string_view text, std::size_t& padding) {
+    if (text.size() % 4 != 0)
+        return false;
+    padding = 0;
+    while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=')
+        ++padding;
+    return std::all_of(text.begin(), text.end() - static_cast<std::ptrdiff_t>(padding), InAlphabet);
+}
 
 }  // namespace
 
 std::string Base64::Encode(std::string_view bytes) {
     std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        std::uint32_t v = static_cast<unsigned char>(bytes[i]) << 16 |
-                          static_cast<unsigned char>(bytes[i + 1]) << 8 |
-                          static_cast<unsigned char>(bytes[i + 2]);
-        out += kAlphabet[v >> 18 & 63];
-        out += kAlphabet[v >> 12 & 63];
-        out += kAlphabet[v >> 6 & 63];
-        out += kAlphabet[v & 63];
-    }
-    std::size_t rest = bytes.size() - i;
-    if (rest > 0) {
-        std::uint32_t v = static_cast<unsigned char>(bytes[i]) << 16;
-        if (rest == 2)
-            v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        out += kAlphabet[v >> 18 & 63];
-        out += kAlphabet[v >> 12 & 63];
-        out += rest == 2 ? kAlphabet[v >> 6 & 63] : '=';
-        out += '=';
+    // Encoded in slices so that each length fits libcrypto's int.
+    constexpr std::size_t kSlice = 3u << 20;
+    for (std::size_t at = 0; at < bytes.size(); at += kSlice) {
+        const std::size_t count = std::min(kSlice, bytes.size() - at);
+        const std::size_t before = out.size();
+        out.resize(before + (count + 2) / 3 * 4 + 1);  // EVP_EncodeBlock adds a terminator
+        const int written = EVP_EncodeBlock(
+            reinterpret_cast<unsigned char*>(out.data() + before),
+            reinterpret_cast<const unsigned char*>(bytes.data() + at), static_cast<int>(count));
+        out.resize(before + static_cast<std::size_t>(std::max(written, 0)));
     }
     return out;
 }
 
 std::optional<std::string> Base64::Decode(std::string_view text) {
-    if (text.size() % 4 != 0)
-        return std::nullopt;
     std::size_t padding = 0;
-    if (!text.empty() && text.back() == '=')
-        padding = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
+    if (!IsStrictBase64(text, padding))
+        return std::nullopt;
     std::string out;
-    out.reserve(text.size() / 4 * 3);
-    for (std::size_t i = 0; i < text.size(); i += 4) {
-        bool last = i + 4 == text.size();
-        std::size_t padded = last ? padding : 0;
-        std::uint32_t v = 0;
-        for (std::size_t k = 0; k < 4; ++k) {
-            std::int8_t d = 0;
-            if (k < 4 - padded) {
-                d = kReverse[static_cast<unsigned char>(text[i + k])];
-                if (d < 0)
-                    return std::nullopt;  // outside the alphabet, or "=" before the end
-            }
-            v = v << 6 | static_cast<std::uint32_t>(d);
-        }
-        out += static_cast<char>(v >> 16 & 0xFF);
-        if (padded < 2)
-            out += static_cast<char>(v >> 8 & 0xFF);
-        if (padded < 1)
-            out += static_cast<char>(v & 0xFF);
+    constexpr std::size_t kSlice = 4u << 20;  // a multiple of 4, and of an int's range
+    for (std::size_t at = 0; at < text.size(); at += kSlice) {
+        const std::size_t count = std::min(kSlice, text.size() - at);
+        const std::size_t before = out.size();
+        out.resize(before + count / 4 * 3);
+        const int decoded = EVP_DecodeBlock(
+            reinterpret_cast<unsigned char*>(out.data() + before),
+            reinterpret_cast<const unsigned char*>(text.data() + at), static_cast<int>(count));
+        if (decoded < 0)
+            return std::nullopt;
     }
+    out.resize(out.size() - padding);  // the block codec decodes the padding as zero bytes
     return out;
 }
 

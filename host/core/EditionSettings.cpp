@@ -1,10 +1,12 @@
 #include "host/core/EditionSettings.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "engine/UrlRequest.h"
 
 namespace Core {
 namespace {
@@ -40,6 +42,9 @@ EditionSettings EditionSettings::Load(const std::string& applicationFolder) {
         settings.analyticsAppId = id;
     if (auto host = TextOf(doc, "voiceHost"); !host.empty())
         settings.voiceHost = host;
+    settings.caFile = TextOf(doc, "caFile");
+    if (!settings.caFile.empty() && std::filesystem::path(settings.caFile).is_relative())
+        settings.caFile = applicationFolder + "/" + settings.caFile;
     return settings;
 }
 
@@ -48,6 +53,7 @@ const EditionSettings& EditionSettings::Current() {
 }
 void EditionSettings::SetCurrent(EditionSettings settings) {
     CurrentSlot() = std::move(settings);
+    engine::UrlRequest::SetCaFile(CurrentSlot().caFile);
 }
 
 }  // namespace Core

@@ -2,6 +2,7 @@
 #include "delivery/DeliveryConst.h"
 #include "delivery/LocalVersionFile.h"
 #include "delivery/UrlOverrideFile.h"
+#include "delivery/VersionFileInfo.h"
 #include "tests/delivery/DeliveryFixture.h"
 
 #include <optional>
@@ -156,6 +157,25 @@ TEST(UpdatedBundlesTest, KeepsTheRecordedOrderAndAnswersMembershipWithoutRepeats
     EXPECT_EQ(bundles.size(), 3u);
     bundles.clear();
     EXPECT_FALSE(bundles.Contains("lua/lua"));
+}
+
+TEST_F(ListsTest, VersionFileInfoKeepsOnePairPerPath) {
+    Core::VersionFileInfo info;
+    info.AddItem("lua/lua", "m1");
+    info.AddItem("gui/login", "m2");
+    info.AddItem("lua/lua", "m3");
+    EXPECT_EQ(Logged(engine::LogKind::Error, "path exist:lua/lua"), 1u);
+    EXPECT_EQ(info.paths(), (std::vector<std::string>{"lua/lua", "gui/login"}));
+    EXPECT_EQ(info.md5s(), (std::vector<std::string>{"m1", "m2"}));
+    EXPECT_EQ(info.GetVersionSize("gui/login"), std::optional<std::string>("m2"));
+    EXPECT_EQ(info.GetVersionSize("roles/x"), std::nullopt);
+    EXPECT_EQ(info.ToDic(),
+              (std::map<std::string, std::string>{{"gui/login", "m2"}, {"lua/lua", "m1"}}));
+
+    Core::VersionFileInfo copy = info.Clone();
+    copy.AddItem("roles/x", "m4");
+    EXPECT_EQ(copy.GetVersionSize("roles/x"), std::optional<std::string>("m4"));
+    EXPECT_EQ(info.GetVersionSize("roles/x"), std::nullopt) << "the copy has its own lists";
 }
 
 }  // namespace

@@ -238,3 +238,22 @@ TEST_F(PackFolderTest, VersionRecordFromPackages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PackFolderTest, AnEntryNamedLikeAnotherEntrysTemporaryIsKept) {
+    // "x.part" was the temporary of "x": unpacking "x" overwrote the entry before it.
+    for (const std::string suffix : {".part", ".tmp", ".bak"}) {
+        std::error_code ec;
+        fs::remove_all(out(), ec);
+        auto package =
+            Package(UpkBuilder(true).File("x" + suffix, "first").File("x", "second").Build());
+        auto result = Unpack(package);
+        ASSERT_TRUE(result.ok) << suffix << ": " << result.error;
+        EXPECT_EQ(ReadFile(out() + "x" + suffix), "first") << suffix;
+        EXPECT_EQ(ReadFile(out() + "x"), "second") << suffix;
+        EXPECT_EQ(Tree(dir.path() / "cache"), (List{"x", "x" + suffix})) << suffix;
+    }
+}
+
+}  // namespace

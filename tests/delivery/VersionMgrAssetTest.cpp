@@ -58,4 +58,21 @@ TEST_F(VersionMgrAssetTest, UpdatedBundlesLoadFromTheUpdateCache) {
     EXPECT_EQ(packaged->text(), "B1");
 }
 
+TEST_F(VersionMgrAssetTest, AnUpdatedPathWhoseCacheFileIsMissingFallsThroughToThePackagedCopy) {
+    PackText("roles/a", "A1", dir / "app/StreamingAssets/and/roles/a.bundle");
+    dir.Write("persistent/assets/versionData", "1;3;roles/a");  // recorded, file gone
+    Core::AssetMgr::useUpdate = true;
+    Make();
+    std::shared_ptr<VersionMgr> query(mgr.get(), [](VersionMgr*) {});
+    Core::IUpdateQuery::Install(query);
+    ASSERT_TRUE(mgr->HasUpdate("roles/a"));
+
+    auto* asset = Core::AssetMgr::instance().GetAsset<engine::TextAsset>("roles/a");
+    ASSERT_NE(asset, nullptr);
+    EXPECT_EQ(asset->text(), "A1");
+    EXPECT_EQ(
+        Logged(engine::LogKind::Error, "createFromCache not found:" + cache() + "roles/a.bundle"),
+        1u);
+}
+
 }  // namespace

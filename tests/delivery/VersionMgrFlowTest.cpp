@@ -1,7 +1,10 @@
 // The update machine against a loopback publisher: the whole chain, resume after a drop and
 // after a crash, and a crash between unpacking and recording.
 
+#include "delivery/AtomicFile.h"
 #include "delivery/LocalVersionFile.h"
+
+#include <mutex>
 #include "tests/delivery/VersionMgrFixture.h"
 
 namespace {
@@ -210,3 +213,72 @@ TEST_F(VersionMgrFixture, WithUpdatingOffTheFlowGoesStraightToPreloadWithoutLoad
 }
 
 }  // namespace
+
+namespace {
+
+// Records every file step of the durable writer, from whichever thread makes it.
+class FileStepRecorder : public Core::FileStepObserver {
+public:
+    FileStepRecorder() { Core::AtomicFile::SetObserver(this); }
+    ~FileStepRecorder() override { Core::AtomicFile::SetObserver(nullptr); }
+    void OnFileStep(Core::FileStep step, const std::string& path) override {
+        std::lock_guard lock(mutex_);
+        steps_.emplace_back(step, path);
+    }
+    std::vector<std::pair<Core::FileStep, std::string>> steps() {
+        std::lock_guard lock(mutex_);
+        return steps_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::pair<Core::FileStep, std::string>> steps_;
+};
+
+}  // namespace
+
+TEST_F(VersionMgrFixture, AnUpdateReachesTheDiskBeforeItIsRecordedAndItsPackageDeleted) {
+    using Core::FileStep;
+    pkg1 = MakePackage("upk1", {{"roles/a.bundle", "A2"}, {"ui/deep/b.bundle", "B2"}});
+    server.Put("/and/update.upk1", pkg1);
+    server.Put("/and/versionData.txt",
+               "and;1;1.0;1=0,2=" + std::to_string(pkg1.size()) + ";1.0.2;1;");
+    Make();
+    FileStepRecorder recorder;
+    Start();
+    ASSERT_TRUE(RunToEnd());
+    ASSERT_TRUE(rec.errors.empty()) << rec.errors[0].second;
+
+    const auto steps = recorder.steps();
+    auto at = [&](FileStep step, const std::string& path) {
+        auto found = std::find(steps.begin(), steps.end(), std::make_pair(step, path));
+        EXPECT_NE(found, steps.end()) << static_cast<int>(step) << " " << path;
+        return found - steps.begin();
+    };
+    const std::string root = cache().substr(0, cache().size() - 1);
+    const std::string temp = std::string(Core::AtomicFile::kTempSuffix);
+    const std::string versionFile = cache() + "versionData";
+    const auto recorded = at(FileStep::rename, versionFile);
+    for (const std::string entry : {"roles/a.bundle", "ui/deep/b.bundle"}) {
+        const std::string path = cache() + entry;
+        // Written, synced, renamed, in that order, and all before the record is written.
+        EXPECT_LT(at(FileStep::write, path + temp), at(FileStep::sync, path + temp)) << entry;
+        EXPECT_LT(at(FileStep::sync, path + temp), at(FileStep::rename, path)) << entry;
+        EXPECT_LT(at(FileStep::rename, path), at(FileStep::write, versionFile + temp)) << entry;
+    }
+    // Every folder that received a file or a new folder is synced before the record.
+    for (const std::string& folder : {root + "/roles", root + "/ui/deep", root + "/ui", root,
+                                      std::filesystem::path(root).parent_path().string()})
+        EXPECT_LT(at(FileStep::syncFolder, folder), at(FileStep::write, versionFile + temp))
+            << folder;
+    // The record itself is synced, and its folder after its rename, before the package goes.
+    EXPECT_LT(at(FileStep::sync, versionFile + temp), recorded);
+    const auto removed = at(FileStep::remove, cache() + "update.upk1");
+    EXPECT_GT(removed, recorded);
+    const auto folderSynced = std::find(steps.begin() + recorded, steps.end(),
+                                        std::make_pair(FileStep::syncFolder, root));
+    EXPECT_LT(folderSynced - steps.begin(), removed);
+    if (HasFailure())
+        for (const auto& [step, path] : steps)
+            ADD_FAILURE() << "step " << static_cast<int>(step) << " " << path;
+}

@@ -1,6 +1,8 @@
 #include "delivery/WebLoader.h"
+#include "engine/UrlRequest.h"
 #include "tests/delivery/DeliveryFixture.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/TestCertificates.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -160,6 +162,18 @@ std::vector<AnswerCase> AnswerCases() {
         {"no announced length for a new file", HttpBehaviour::NoLength(), std::nullopt, false,
          File::Deleted, "--ContentLength=-1,fileLen=0"},
         {"redirect to a served path", HttpBehaviour::Redirect("/other"), std::nullopt, true,
+         File::Whole, ""},
+        {"206 without a Content-Range", HttpBehaviour::RangeHeader(""), 300, false, File::Kept,
+         "--ContentRange=,fileLen=300"},
+        {"206 whose Content-Range starts elsewhere",
+         HttpBehaviour::RangeHeader("bytes 0-307199/307200"), 300, false, File::Kept,
+         "--ContentRange=bytes 0-307199/307200,fileLen=300"},
+        {"206 whose Content-Range spans another length",
+         HttpBehaviour::RangeHeader("bytes 300-999/307200"), 300, false, File::Kept,
+         "--ContentRange=bytes 300-999/307200"},
+        {"206 with a malformed Content-Range", HttpBehaviour::RangeHeader("bytes 300-x/307200"),
+         300, false, File::Kept, "--ContentRange=bytes 300-x"},
+        {"206 with an unknown total", HttpBehaviour::RangeHeader("bytes 300-307199/*"), 300, true,
          File::Whole, ""},
         {"redirect to a file URL", HttpBehaviour::Redirect("file:///etc/hostname"), std::nullopt,
          false, File::Kept, "file"},
@@ -356,6 +370,62 @@ TEST_F(WebLoaderTest, ClearCutsAStalledThreadStepShort) {
     EXPECT_FALSE(loader.loading());
     EXPECT_EQ(OnDisk(), content.substr(0, 20000));
     server.ReleaseStalls();
+}
+
+TEST_F(WebLoaderTest, ErrEndsTheTransferWithTheErrorsMessageOrTheText) {
+    struct Case {
+        const char* text;
+        std::optional<std::string> exception;
+        const char* reported;
+    };
+    for (const Case& c : {Case{"given text", std::nullopt, "given text"},
+                          Case{"given text", std::string("disk full"), "disk full"}}) {
+        SCOPED_TRACE(c.reported);
+        fs::remove(save());
+        server.SetBehaviour("/and/update.upk1", HttpBehaviour::StallAfter(20000));
+        WebLoader loader;
+        Outcome outcome;
+        Start(loader, outcome, "/and/update.upk1", 2);
+        const std::runtime_error error(c.exception.value_or(""));
+        loader.Err(c.text, c.exception ? &error : nullptr, true);
+        EXPECT_TRUE(loader.isDone());
+        EXPECT_EQ(loader.error(), c.reported);
+        StepUntilComplete(loader, outcome);
+        EXPECT_EQ(outcome.steps, 3);  // reported on the gap + 1-th step, as any error
+        EXPECT_EQ(outcome.errors, std::vector<std::string>{c.reported});
+        EXPECT_EQ(outcome.complete, false);
+        server.ReleaseStalls();
+        loader.Clear();
+    }
+}
+
+TEST_F(WebLoaderTest, HttpsFromAnUnknownAuthorityIsRefusedUntilTheAuthorityIsConfigured) {
+    const auto files = testing_support::TestCertificates::Make(dir.str() + "/certs");
+    testing_support::HttpTestServer tls(files.certFile, files.keyFile);
+    tls.Put("/and/update.upk1", content);
+    auto download = [&] {
+        WebLoader loader;
+        Outcome outcome;
+        loader.OnUpdateError = [&](const std::string& e) { outcome.errors.push_back(e); };
+        loader.LoadAssets(
+            tls.Url("/and/update.upk1"), save(), [&](bool c) { outcome.complete = c; }, 16, 0);
+        StepUntilComplete(loader, outcome);
+        return outcome;
+    };
+
+    Outcome refused = download();
+    EXPECT_EQ(refused.complete, false);
+    ASSERT_EQ(refused.errors.size(), 1u);
+    EXPECT_NE(refused.errors[0].find("certificate"), std::string::npos) << refused.errors[0];
+    EXPECT_TRUE(tls.RequestsFor("/and/update.upk1").empty()) << "no request past the handshake";
+    EXPECT_EQ(fs::file_size(save()), 0u);
+
+    engine::UrlRequest::SetCaFile(files.caFile);
+    Outcome accepted = download();
+    engine::UrlRequest::SetCaFile("");
+    EXPECT_EQ(accepted.complete, true);
+    EXPECT_TRUE(accepted.errors.empty());
+    EXPECT_EQ(OnDisk(), content);
 }
 
 }  // namespace

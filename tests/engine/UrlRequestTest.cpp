@@ -12,6 +12,8 @@
 #include "engine/UrlRequest.h"
 #include "tests/engine/ContentFixture.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestCertificates.h"
 
 namespace engine_testing {
 namespace {
@@ -128,6 +130,27 @@ TEST_F(UrlRequestTest, HttpsToAPlainHttpServerFailsInsteadOfFallingBack) {
     ASSERT_TRUE(StepUntilDone(request));
     EXPECT_NE(request->error(), "");
     EXPECT_TRUE(request->bytes().empty());
+}
+
+TEST_F(UrlRequestTest, HttpsFromAnUnknownAuthorityIsRefusedUntilTheAuthorityIsConfigured) {
+    testing_support::TempDir certs;
+    const auto files = testing_support::TestCertificates::Make(certs.str());
+    HttpTestServer tls(files.certFile, files.keyFile);
+    tls.Put("/version.txt", "v=12");
+
+    auto refused = UrlRequest::Get(tls.Url("/version.txt"));
+    ASSERT_TRUE(StepUntilDone(refused));
+    EXPECT_NE(refused->error(), "");
+    EXPECT_TRUE(refused->bytes().empty());
+    EXPECT_TRUE(tls.RequestsFor("/version.txt").empty()) << "no request past the handshake";
+
+    UrlRequest::SetCaFile(files.caFile);
+    EXPECT_EQ(UrlRequest::caFile(), files.caFile);
+    auto accepted = UrlRequest::Get(tls.Url("/version.txt"));
+    ASSERT_TRUE(StepUntilDone(accepted));
+    EXPECT_EQ(accepted->error(), "");
+    EXPECT_EQ(accepted->text(), "v=12");
+    UrlRequest::SetCaFile("");
 }
 
 TEST_F(UrlRequestTest, DisposeAbortsARunningTransferWithoutWaitingForIt) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/Application.h"
+#include "engine/UrlRequest.h"
 #include "host/core/EditionSettings.h"
 #include "host/core/PlatformDataAll.h"
 #include "luabind/DebugLog.h"
@@ -167,6 +168,18 @@ TEST_F(GameConfigTest, SecretsComeFromTheEditionSettingsAndAreNeverLogged) {
         EXPECT_EQ(m.text.find("S3cret"), std::string::npos) << m.text;
         EXPECT_EQ(m.text.find("variant-key"), std::string::npos) << m.text;
     }
+}
+
+TEST_F(GameConfigTest, TheEditionsAuthorityFileIsWhatHttpsRequestsTrust) {
+    EXPECT_EQ(engine::UrlRequest::caFile(), "") << "the system's authorities by default";
+    dir.Write("app/edition.json", R"({"caFile": "certs/edition-ca.pem"})");
+    Make([](GameConfig&) {});
+    EXPECT_EQ(Core::EditionSettings::Current().caFile,
+              engine::Application::dataPath() + "/certs/edition-ca.pem");
+    EXPECT_EQ(engine::UrlRequest::caFile(), Core::EditionSettings::Current().caFile);
+    EXPECT_EQ(Core::EditionSettings::Load("/elsewhere").caFile, "");
+    Core::EditionSettings::SetCurrent({});
+    EXPECT_EQ(engine::UrlRequest::caFile(), "");
 }
 
 TEST_F(GameConfigTest, SettingThePlatformDataReplacesItForLaterReaders) {

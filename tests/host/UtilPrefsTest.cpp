@@ -81,9 +81,23 @@ TEST(Base64Test, StandardVectorsEncodeAndDecode) {
     }
 }
 
+TEST(Base64Test, RoundTripsEveryTailLengthAndTextsLargerThanOneSlice) {
+    std::string bytes;
+    for (int i = 0; i < 5 * 1024 * 1024 + 2; ++i)
+        bytes.push_back(static_cast<char>(i * 131 % 251));
+    for (std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4},
+                             std::size_t{3} << 20, (std::size_t{3} << 20) + 1, bytes.size()}) {
+        const std::string part = bytes.substr(0, size);
+        const std::string text = Core::Base64::Encode(part);
+        EXPECT_EQ(text.size(), (size + 2) / 3 * 4) << size;
+        EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << size;
+        EXPECT_EQ(Core::Base64::Decode(text), std::optional<std::string>(part)) << size;
+    }
+}
+
 TEST(Base64Test, MalformedTextIsUnreadable) {
-    for (const char* text :
-         {"Zg=", "Zm9", "Z===", "====", "Zg=a", "Zm=v", "Zm9v=A==", "Zm9*", "Zm9 ", "Zm9vYg"})
+    for (const char* text : {"Zg=", "Zm9", "Z===", "====", "Zg=a", "Zm=v", "Zm9v=A==", "Zm9*",
+                             "Zm9 ", "Zm9vYg", " Zm9v", "Zm9v\n", "Zm\n9v", "Zm9-", "Zm9_"})
         EXPECT_EQ(Core::Base64::Decode(text), std::nullopt) << text;
 }
 

@@ -39,7 +39,8 @@ bool ParseRange(const std::string& header, std::int64_t& first, std::int64_t& la
 }  // namespace
 
 struct HttpTestServer::State {
-    httplib::Server server;
+    std::unique_ptr<httplib::Server> server;
+    bool tls = false;
     std::thread thread;
     int port = 0;
 
@@ -114,6 +115,11 @@ struct HttpTestServer::State {
             response.set_header("Content-Range", "bytes " + std::to_string(first) + "-" +
                                                      std::to_string(last) + "/" +
                                                      std::to_string(size));
+            if (behaviour.kind == Kind::RangeHeader) {
+                response.headers.erase("Content-Range");
+                if (!behaviour.location.empty())
+                    response.set_header("Content-Range", behaviour.location);
+            }
         } else {
             response.status = 200;
         }
@@ -157,12 +163,24 @@ struct HttpTestServer::State {
     }
 };
 
-HttpTestServer::HttpTestServer() : state_(std::make_unique<State>()) {
+HttpTestServer::HttpTestServer() : HttpTestServer(std::string(), std::string()) {}
+
+HttpTestServer::HttpTestServer(const std::string& certFile, const std::string& keyFile)
+    : state_(std::make_unique<State>()) {
     State& s = *state_;
+    if (certFile.empty()) {
+        s.server = std::make_unique<httplib::Server>();
+    } else {
+        auto tls = std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str());
+        if (!tls->is_valid())
+            throw std::runtime_error("HttpTestServer: cannot load " + certFile);
+        s.server = std::move(tls);
+        s.tls = true;
+    }
     // One request per connection, so stopping never waits for an idle keep-alive.
-    s.server.set_keep_alive_max_count(1);
+    s.server->set_keep_alive_max_count(1);
     // The range is answered here, not by the library, so that misbehaviours stay possible.
-    s.server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
+    s.server->set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
         const_cast<httplib::Request&>(request).ranges.clear();
         return httplib::Server::HandlerResponse::Unhandled;
     });
@@ -170,15 +188,15 @@ HttpTestServer::HttpTestServer() : state_(std::make_unique<State>()) {
                                           httplib::Response& response) {
         state->Handle(request, response);
     };
-    s.server.Get(".*", handler);
-    s.server.Post(".*", handler);
-    s.port = s.server.bind_to_any_port("127.0.0.1");
+    s.server->Get(".*", handler);
+    s.server->Post(".*", handler);
+    s.port = s.server->bind_to_any_port("127.0.0.1");
     if (s.port <= 0)
         throw std::runtime_error("HttpTestServer: cannot bind to 127.0.0.1");
-    s.thread = std::thread([state = state_.get()] { state->server.listen_after_bind(); });
+    s.thread = std::thread([state = state_.get()] { state->server->listen_after_bind(); });
     // A stop before the accept loop runs would be lost, so wait for the loop.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!s.server.is_running() && std::chrono::steady_clock::now() < deadline)
+    while (!s.server->is_running() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
@@ -191,7 +209,8 @@ int HttpTestServer::port() const {
 }
 
 std::string HttpTestServer::Url(std::string_view path) const {
-    return "http://127.0.0.1:" + std::to_string(state_->port) + std::string(path);
+    return std::string(state_->tls ? "https" : "http") +
+           "://127.0.0.1:" + std::to_string(state_->port) + std::string(path);
 }
 
 void HttpTestServer::Put(const std::string& path, std::string content) {
@@ -247,7 +266,7 @@ void HttpTestServer::Stop() {
     }
     s.released.notify_all();
     if (s.thread.joinable()) {
-        s.server.stop();
+        s.server->stop();
         s.thread.join();
     }
 }

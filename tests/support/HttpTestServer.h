@@ -1,10 +1,10 @@
 #pragma once
-// An HTTP server on 127.0.0.1 with an ephemeral port for tests: it serves texts and files
-// put into it, with byte ranges (206, and 416 for a range that starts at or after the
-// end), and can misbehave per path: answer a fixed status, ignore the range and answer
-// 200, drop the connection or stall after some body bytes, stall before the headers,
-// send no length, or redirect. It records every request. It starts serving in the
-// constructor and stops (releasing any stall) in the destructor.
+// An HTTP (or HTTPS) server on 127.0.0.1 with an ephemeral port for tests: it serves texts and
+// files put into it, with byte ranges (206, and 416 for a range that starts at or after the end),
+// and can misbehave per path: answer a fixed status, ignore the range and answer 200, drop the
+// connection or stall after some body bytes, stall before the headers, send no length, or redirect.
+// It records every request. It starts serving in the constructor and stops (releasing any stall) in
+// the destructor.
 
 #include <cstdint>
 #include <map>
@@ -26,6 +26,7 @@ struct HttpBehaviour {
         StallHeaders,  // sends nothing until released
         NoLength,      // the content without a length (chunked)
         Redirect,      // 302 to `location`
+        RangeHeader,   // a range is answered 206 with `location` as its Content-Range (empty: none)
     };
     Kind kind = Kind::Serve;
     int status = 500;
@@ -47,6 +48,11 @@ struct HttpBehaviour {
     static HttpBehaviour Redirect(std::string location) {
         HttpBehaviour b = Of(Kind::Redirect);
         b.location = std::move(location);
+        return b;
+    }
+    static HttpBehaviour RangeHeader(std::string contentRange) {
+        HttpBehaviour b = Of(Kind::RangeHeader);
+        b.location = std::move(contentRange);
         return b;
     }
     // For the next n requests only.
@@ -75,6 +81,9 @@ struct HttpRequestRecord {
 class HttpTestServer {
 public:
     HttpTestServer();
+    // An HTTPS server with the certificate and key of the PEM files (TestCertificates);
+    // Url then answers "https://127.0.0.1:<port>...".
+    HttpTestServer(const std::string& certFile, const std::string& keyFile);
     ~HttpTestServer();
     HttpTestServer(const HttpTestServer&) = delete;
     HttpTestServer& operator=(const HttpTestServer&) = delete;
