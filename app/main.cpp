@@ -32,6 +32,7 @@
 #include "engine/Player.h"
 #include "host/core/Engine.h"
 #include "host/core/GameConfig.h"
+#include "host/core/HostLinks.h"
 #include "host/script/FolderScriptSource.h"
 #include "host/script/LuaConst.h"
 #include "platform/SDKHelper.h"
@@ -186,6 +187,7 @@ int main(int argc, char** argv) {
     AssetConst::InstallLinks();
     Core::AssetMgr::InstallLinks();
     Core::VersionMgr::InstallLinks();
+    Core::HostLinks::Get().clearCache = [] { Core::VersionMgr::instance().ClearCache(); };
     Core::AssetBindings::Install();
     InstallFrontEnd();
     auto player = engine::Player::Create(playerOptions);

@@ -114,6 +114,8 @@ public:
     // Installs the single machine as the asset layer's update query and fills the host's
     // slot through which the settings component sets both base URLs.
     static void InstallLinks();
+    // Deletes the local cache once per run (the scripts' Util.ClearCache reaches it).
+    void ClearCache();
 
     VersionMgr();
     ~VersionMgr() override;
@@ -207,7 +209,6 @@ private:
     void AfterCheckDeliverState();
     bool CheckAppDecode() const;
     void StartDecodeApp();
-    void ClearCache();
     void OnDecodeComplete();
     void GetUpdateVersion();
     void VersionHandler();

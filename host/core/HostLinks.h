@@ -53,6 +53,8 @@ struct HostLinks {
     std::function<bool()> logPanelOpen;
     // The open log panel's component, or none (scripts read it as Engine._logPanel).
     std::function<engine::Component*()> logPanel;
+    // Content delivery's cache clear (the scripts' Util.ClearCache).
+    std::function<void()> clearCache;
 
     static HostLinks& Get();
 };
