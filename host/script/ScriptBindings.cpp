@@ -21,6 +21,7 @@ void ScriptBindings::RegisterAll(luabind::State& state) {
     RegisterCommon(state);
     RegisterUtil(state);
     RegisterUtilities(state);
+    RegisterTweens(state);
     RegisterPrefs(state);
     RegisterLogHelp(state);
     for (const auto& [family, registration] : Added())

@@ -30,6 +30,7 @@ public:
     static void RegisterCommon(luabind::State& state);        // Core.Common.LuaBehaviour ...
     static void RegisterUtil(luabind::State& state);          // Util, AppConst
     static void RegisterUtilities(luabind::State& state);     // TimeUtil ... GameUtility
+    static void RegisterTweens(luabind::State& state);        // LuaTween, Tween, LuaAsynPhalanx
     static void RegisterPrefs(luabind::State& state);         // GamePrefs, Util's, UserConfig
     static void RegisterLogHelp(luabind::State& state);       // LogHelp
 };
