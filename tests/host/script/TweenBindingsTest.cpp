@@ -85,8 +85,9 @@ TEST_F(TweenBindingsTest, EveryKindEndsAtItsEndValue) {
         float y = mover->localPosition().y;
         EXPECT_EQ(y, std::round(y)) << "snapped to whole numbers, frame " << i;
         highest = std::max(highest, jumper->position().y);
-        if (i == 0)
+        if (i == 0) {
             EXPECT_EQ(scaler->localScale().x, 3.0f) << "a zero duration ends at its first advance";
+        }
     }
     Frame(0.1);
     EXPECT_EQ(mover->localPosition().y, 7.0f);
