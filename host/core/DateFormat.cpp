@@ -236,7 +236,8 @@ std::optional<DateTimeParts> DateFormat::ParseExact(std::string_view text, std::
         int count = 0;
         std::int64_t v = 0;
         while (count < maxCount && pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-            v = v * 10 + (text[pos] - '0');
+            if (v < 1000000000)  // more digits than any field holds: stays out of range
+                v = v * 10 + (text[pos] - '0');
             ++pos;
             ++count;
         }
