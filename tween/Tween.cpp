@@ -37,7 +37,8 @@ void Tween::Advance(float dt) {
     Begin();
     if (dt > 0)
         elapsed_ += dt;
-    float t = duration_ <= 0 ? 1.0f : elapsed_ / duration_;
+    // A duration of 0 or less (or NaN) ends at the first advance.
+    float t = duration_ > 0 ? elapsed_ / duration_ : 1.0f;
     if (t >= 1.0f) {
         Finish();
         return;

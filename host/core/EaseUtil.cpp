@@ -11,8 +11,9 @@ constexpr float kBack2 = 2.5949094f;  // kBack × 1.525
 constexpr float kPeriod = 0.3f;
 constexpr float kPhase = 0.075f;  // a quarter period
 
+// NaN clamps to 0, so a curve that clamps answers start for it.
 float Clamp01(float v) {
-    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+    return v > 0.0f ? (v > 1.0f ? 1.0f : v) : 0.0f;
 }
 
 // The bounce term c × B(x).

@@ -1,7 +1,8 @@
 #pragma once
 // Easing curves in single precision: each gives start plus a term of c = end - start and the
 // progress value (nothing is clamped except where a curve says). Nothing in the host uses
-// them yet. The elastic curves answer start at value 0 and end at value 1 exactly.
+// them yet. The elastic curves answer start at value 0 and end at value 1 exactly; the
+// clamping curves (linear, spring) read a NaN value as 0 and answer start.
 
 namespace Core::Utilities {
 

@@ -77,6 +77,8 @@ TEST(DateFormatTest, FormatLettersAndTheirParse) {
     EXPECT_FALSE(DateFormat::ParseExact("24:00", "HH:mm", &why));
     EXPECT_FALSE(DateFormat::ParseExact("2026-04-31", "yyyy-MM-dd", &why));
     EXPECT_FALSE(DateFormat::ParseExact("", "yyyy", &why));
+    EXPECT_FALSE(DateFormat::ParseExact(std::string(40, '9'), std::string(40, 'y'), &why))
+        << "a long digit run stays out of range";
     EXPECT_EQ(DateFormat::ParseExact("", ""), DateTimeParts{}) << "the epoch's fields";
     auto shortForms = DateFormat::ParseExact("7/3", "d/M");
     ASSERT_TRUE(shortForms);

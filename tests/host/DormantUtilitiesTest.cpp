@@ -116,6 +116,9 @@ TEST(EaseUtilTest, OutOfRangeTypesPunchSpringAndAngles) {
     EXPECT_EQ(EaseUtil::clerp(10, 350, 0.5f), 0.0f);
     EXPECT_EQ(EaseUtil::clerp(10, 50, 0.25f), 20.0f);
     EXPECT_EQ(EaseUtil::clerp(0, 180, 0.5f), 90.0f) << "180 exactly goes the direct way";
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(EaseUtil::linear(2, 6, nan), 2.0f) << "NaN in the clamp reads as 0";
+    EXPECT_EQ(EaseUtil::spring(2, 6, nan), 2.0f);
 }
 
 TEST(SafeParseTest, NumbersBoolsAndDefaults) {

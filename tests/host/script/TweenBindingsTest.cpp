@@ -77,6 +77,7 @@ TEST_F(TweenBindingsTest, EveryKindEndsAtItsEndValue) {
         LuaTween.DoLocalRotate(GameObject.Find("Parent/Child").transform, 10, 200, 0, 0.5)
         LuaTween.DOJump(GameObject.Find("Jumper").transform, Vector3(4, 0, 0), 2.0, 1.0, 2)
         LuaTween.DOScale(GameObject.Find("Scaler").transform, 3.0, 0.0)
+        LuaTween.DOMove(GameObject.Find("Scaler").transform, Vector3(1, 1, 1), 0/0)
         LuaTween.DOFloat(function(v) values[#values + 1] = v end, 2.0, 6.0, 1.0)
     )lua");
     float highest = 0;
@@ -87,6 +88,7 @@ TEST_F(TweenBindingsTest, EveryKindEndsAtItsEndValue) {
         highest = std::max(highest, jumper->position().y);
         if (i == 0) {
             EXPECT_EQ(scaler->localScale().x, 3.0f) << "a zero duration ends at its first advance";
+            EXPECT_EQ(scaler->position(), engine::Vector3(1, 1, 1)) << "so does a NaN one";
         }
     }
     Frame(0.1);
