@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/Clock.h"
 #include "host/core/Logger.h"
@@ -16,8 +17,17 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
+// a + b, held at the int64 limits instead of overflowing (a server time can be anything).
+std::int64_t AddHeld(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? INT64_MAX : INT64_MIN;
+    return sum;
+}
+
 std::optional<DateTimeParts> Local(std::int64_t utcMillis) {
-    return DateFormat::FromMillis(utcMillis + engine::Clock::TimeZoneOffsetMinutes() * 60000LL);
+    return DateFormat::FromMillis(
+        AddHeld(utcMillis, engine::Clock::TimeZoneOffsetMinutes() * 60000LL));
 }
 }  // namespace
 
@@ -48,24 +58,38 @@ std::int64_t TimeManager::ElapsedMillis() const {
 }
 
 std::int64_t TimeManager::nowMillisecond() const {
-    return startupTime + ElapsedMillis();
+    return AddHeld(startupTime, ElapsedMillis());
 }
 
 std::int64_t TimeManager::nowSecond() const {
     return FloorDiv(nowMillisecond(), 1000);
 }
 
+std::int64_t TimeManager::GetMillisecondSinceStartup(std::int64_t t) const {
+    std::int64_t d = 0;
+    if (__builtin_sub_overflow(t, startupTime, &d))
+        return t > startupTime ? INT64_MAX : INT64_MIN;
+    return d;
+}
+
+std::int64_t TimeManager::GetNowMillisecondSince(std::int64_t t) const {
+    std::int64_t now = nowMillisecond(), d = 0;
+    if (__builtin_sub_overflow(now, t, &d))
+        return now > t ? INT64_MAX : INT64_MIN;
+    return d;
+}
+
 std::int64_t TimeManager::GetSecondSinceStartup(std::int64_t t) const {
-    return (t - startupTime) / 1000;
+    return GetMillisecondSinceStartup(t) / 1000;
 }
 
 std::int64_t TimeManager::GetNowSecondSince(std::int64_t t) const {
-    return (nowMillisecond() - t) / 1000;
+    return GetNowMillisecondSince(t) / 1000;
 }
 
 std::optional<DateTimeParts> TimeManager::GetServerDateTime() const {
     std::int64_t ticks = ElapsedMicros(startupRunTime) * 10;  // 100 ns each
-    return Local(startupTime + ticks / 10000);
+    return Local(AddHeld(startupTime, ticks / 10000));
 }
 
 std::optional<DateTimeParts> TimeManager::GetDateTime(std::int64_t t) const {

@@ -28,9 +28,10 @@ public:
 
     std::int64_t nowMillisecond() const;
     std::int64_t nowSecond() const;
-    std::int64_t GetMillisecondSinceStartup(std::int64_t t) const { return t - startupTime; }
+    // Differences and sums beyond the int64 range are held at its limits.
+    std::int64_t GetMillisecondSinceStartup(std::int64_t t) const;
     std::int64_t GetSecondSinceStartup(std::int64_t t) const;
-    std::int64_t GetNowMillisecondSince(std::int64_t t) const { return nowMillisecond() - t; }
+    std::int64_t GetNowMillisecondSince(std::int64_t t) const;
     std::int64_t GetNowSecondSince(std::int64_t t) const;
     // The server's current instant (100 ns ticks of elapsed time, truncated) as the device's
     // local date and time; none outside years 1 to 9999.

@@ -279,6 +279,12 @@ TEST_F(TimeManagerTest, ServerDateInTheLocalZoneAndTheSecondInstanceLogs) {
     EXPECT_EQ(at->day, 2);
     EXPECT_EQ(at->hour, 2);
     EXPECT_FALSE(time.GetDateTime(INT64_MAX)) << "outside years 1 to 9999";
+    time.SetStartupTime(INT64_MAX);  // a server time beyond reason is held, not wrapped
+    EXPECT_EQ(time.nowMillisecond(), INT64_MAX);
+    EXPECT_FALSE(time.GetServerDateTime());
+    EXPECT_EQ(time.GetMillisecondSinceStartup(INT64_MIN), INT64_MIN);
+    EXPECT_EQ(time.GetNowMillisecondSince(INT64_MIN), INT64_MAX);
+    time.SetStartupTime(0);
     EXPECT_EQ(time.gmt, Core::DateTimeParts{});
     Core::Manager::TimeManager second;
     EXPECT_EQ(engine::Log::CountCaptured(engine::LogKind::Error,
