@@ -7,8 +7,10 @@
 #include <string>
 
 #include "engine/Application.h"
+#include "engine/AssetBundle.h"
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
+#include "engine/ObjectTemplate.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
 #include "engine/Transform.h"
@@ -17,6 +19,7 @@
 #include "host/script/Util.h"
 #include "tests/host/script/LuaHostFixture.h"
 #include "toolkit/UIEventListener.h"
+#include "tools/pack/BundlePacker.h"
 
 namespace {
 
@@ -533,6 +536,41 @@ TEST_F(UtilityBindingsTest, ClearCacheReachesTheSlotTheCompositionFills) {
     Core::HostLinks::Get().clearCache = nullptr;
     Run("Util.ClearCache()");  // no slot: nothing happens
     EXPECT_EQ(cleared, 1);
+}
+
+}  // namespace
+
+namespace {
+
+class UtilLoadingTest : public UtilityBindingsTest {};
+
+TEST_F(UtilLoadingTest, LoadAssetAndLoadTemplateAnswerObjectTemplatesOnly) {
+    dir.Write("sources/ui/Login.template.json", R"({"objects": [{"name": "Login"}]})");
+    dir.Write("sources/ui/notes.txt", "just text");
+    Solvane::Pack::PackReport report;
+    std::string bundlePath = dir.str() + "/app/StreamingAssets/ui.bundle";
+    ASSERT_TRUE(Solvane::Pack::PackBundle(dir.path() / "sources/ui", bundlePath, report));
+    auto bundle = engine::AssetBundle::LoadFromFile(bundlePath);
+    ASSERT_TRUE(bundle);
+    engine::Object* login = Util::LoadAsset(bundle.get(), "Login");
+    ASSERT_NE(login, nullptr);
+    EXPECT_NE(dynamic_cast<engine::ObjectTemplate*>(login), nullptr);
+    EXPECT_EQ(Util::LoadAsset(bundle.get(), "notes"), nullptr) << "a text asset is not a template";
+    EXPECT_EQ(Util::LoadAsset(bundle.get(), "missing"), nullptr);
+    EXPECT_EQ(Util::LoadAsset(nullptr, "Login"), nullptr);
+    bundle->Unload(true);
+
+    dir.Write("app/Resources/Panels/Help.template.json", R"({"objects": [{"name": "Help"}]})");
+    dir.Write("app/Resources/Panels/readme.txt", "text");
+    Run(R"lua(
+        local help = Util.LoadTemplate("Panels/Help")
+        helpName = help and help.name
+        textIsNil = Util.LoadTemplate("Panels/readme") == nil
+        missingIsNil = Util.LoadTemplate("Panels/none") == nil
+    )lua");
+    EXPECT_EQ(Global<std::string>("helpName"), "Help");
+    EXPECT_EQ(Global<bool>("textIsNil"), true);
+    EXPECT_EQ(Global<bool>("missingIsNil"), true);
 }
 
 }  // namespace
