@@ -38,6 +38,7 @@
 #include "host/core/Engine.h"
 #include "host/core/GameConfig.h"
 #include "host/core/PlatformDataAll.h"
+#include "host/core/HostLinks.h"
 #include "host/script/FolderScriptSource.h"
 #include "host/script/LuaConst.h"
 #include "platform/SDKHelper.h"
@@ -210,6 +211,7 @@ int main(int argc, char** argv) {
     AssetConst::InstallLinks();
     Core::AssetMgr::InstallLinks();
     Core::VersionMgr::InstallLinks();
+    Core::HostLinks::Get().clearCache = [] { Core::VersionMgr::instance().ClearCache(); };
     Core::AssetBindings::Install();
     InstallFrontEnd();
     auto player = engine::Player::Create(playerOptions);

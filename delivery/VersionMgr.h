@@ -115,6 +115,8 @@ public:
     static void InstallLinks();
     // Makes the process's machine the asset facade's split-package gate (InstallLinks does).
     static void InstallSplitGate();
+    // Deletes the local cache once per run (the scripts' Util.ClearCache reaches it).
+    void ClearCache();
 
     VersionMgr();
     ~VersionMgr() override;
@@ -250,7 +252,6 @@ private:
     void AfterCheckDeliverState();
     bool CheckAppDecode() const;
     void StartDecodeApp();
-    void ClearCache();
     void OnDecodeComplete();
     void GetUpdateVersion();
     void VersionHandler();

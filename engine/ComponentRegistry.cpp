@@ -195,11 +195,23 @@ FieldSetResult ComponentClass::SetField(Component& target, std::string_view fiel
     return FieldSetResult::Set;
 }
 
+void ComponentClass::RunBeforeStore(const Component& source) const {
+    // The hook may refresh the stored mirror of the source's working state.
+    if (beforeStore_)
+        beforeStore_(self_(const_cast<Component&>(source)));
+}
+
+void ComponentClass::RunAfterRestore(Component& target) const {
+    if (afterRestore_)
+        afterRestore_(self_(target));
+}
+
 int ComponentClass::SetFields(Component& target, const Json& fieldsObject,
                               const FieldReadContext& ctx) const {
     if (!fieldsObject.is_object()) {
         if (!fieldsObject.is_null())
             Log::Error(ctx.location + ": \"fields\" must be an object");
+        RunAfterRestore(target);
         return 0;
     }
     int set = 0;
@@ -218,10 +230,12 @@ int ComponentClass::SetFields(Component& target, const Json& fieldsObject,
                 break;
         }
     }
+    RunAfterRestore(target);
     return set;
 }
 
 Json ComponentClass::WriteFields(const Component& source, const FieldWriteContext& ctx) const {
+    RunBeforeStore(source);
     std::vector<const ComponentClass*> classes;
     for (const ComponentClass* c = this; c; c = c->base())
         classes.insert(classes.begin(), c);
@@ -267,6 +281,16 @@ const FieldInfo* RecordClass::FindField(std::string_view fieldName) const {
         if (f.name == fieldName)
             return &f;
     return nullptr;
+}
+
+void RecordClass::RunBeforeStore(const void* record) const {
+    if (beforeStore_)
+        beforeStore_(const_cast<void*>(record));
+}
+
+void RecordClass::RunAfterRestore(void* record) const {
+    if (afterRestore_)
+        afterRestore_(record);
 }
 
 namespace detail {

@@ -32,6 +32,7 @@
 #include "engine/Component.h"
 #include "engine/FieldCodec.h"
 #include "engine/MonoBehaviour.h"
+#include "engine/SerializationCallbacks.h"
 
 namespace engine {
 
@@ -68,6 +69,9 @@ public:
     const std::string& name() const { return name_; }
     const std::vector<FieldInfo>& fields() const { return fields_; }
     const FieldInfo* FindField(std::string_view fieldName) const;
+    // The serialization hooks of the record (nothing when it has none).
+    void RunBeforeStore(const void* record) const;
+    void RunAfterRestore(void* record) const;
 
 private:
     template <class T>
@@ -75,6 +79,8 @@ private:
     friend class ComponentRegistry;
     std::string name_;
     std::vector<FieldInfo> fields_;
+    detail::SerializationHook beforeStore_ = nullptr;
+    detail::SerializationHook afterRestore_ = nullptr;
 };
 
 class ComponentClass {
@@ -107,8 +113,12 @@ public:
     // Sets every member of a JSON object; unknown names are logged as warnings and invalid
     // values as errors (the field keeps its value). Answers the number of fields set.
     int SetFields(Component& target, const Json& fieldsObject, const FieldReadContext& ctx) const;
-    // All declared fields (bases first) as a JSON object.
+    // All declared fields (bases first) as a JSON object; the before-store hook runs first.
     Json WriteFields(const Component& source, const FieldWriteContext& ctx) const;
+    // The serialization hooks of the class (nothing when it has none). SetFields ends with
+    // the after-restore hook; scene loading runs it for components that data sets no field of.
+    void RunBeforeStore(const Component& source) const;
+    void RunAfterRestore(Component& target) const;
 
     const MessageHandler* FindMessage(std::string_view message) const;
     const Method* FindMethod(std::string_view method) const;
@@ -126,6 +136,8 @@ private:
     std::function<std::unique_ptr<Component>()> factory_;
     void* (*self_)(Component&) = nullptr;
     const void* (*selfConst_)(const Component&) = nullptr;
+    detail::SerializationHook beforeStore_ = nullptr;
+    detail::SerializationHook afterRestore_ = nullptr;
     std::vector<FieldInfo> fields_;
     std::vector<std::pair<std::string, MessageHandler>> messages_;
     std::vector<std::pair<std::string, Method>> methods_;
@@ -279,6 +291,8 @@ public:
         cls.selfConst_ = [](const Component& c) -> const void* {
             return static_cast<const T*>(&c);
         };
+        cls.beforeStore_ = detail::BeforeStoreHook<T>();
+        cls.afterRestore_ = detail::AfterRestoreHook<T>();
         constexpr bool engineBase =
             std::is_same_v<T, Behaviour> || std::is_same_v<T, MonoBehaviour>;
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T> && !engineBase)
@@ -319,7 +333,10 @@ private:
 template <class T>
 class RecordBuilder {
 public:
-    explicit RecordBuilder(RecordClass& record) : record_(&record) {}
+    explicit RecordBuilder(RecordClass& record) : record_(&record) {
+        record_->beforeStore_ = detail::BeforeStoreHook<T>();
+        record_->afterRestore_ = detail::AfterRestoreHook<T>();
+    }
     template <class C, class M>
     RecordBuilder& Field(std::string name, M C::*member) {
         record_->fields_.push_back(detail::MakeField<T>(std::move(name), member));

@@ -209,10 +209,12 @@ bool ReadRecord(const RecordClass& record, void* object, const Json& in,
             return false;
         }
     }
+    record.RunAfterRestore(object);
     return true;
 }
 
 Json WriteRecord(const RecordClass& record, const void* object, const FieldWriteContext& ctx) {
+    record.RunBeforeStore(object);
     Json out = Json::object();
     for (const auto& f : record.fields())
         out[f.name] = f.write(object, ctx);

@@ -104,8 +104,9 @@ void ReadComponents(const Json& list, GameObject& go, BuildState& state,
         for (auto it = entry.begin(); it != entry.end(); ++it)
             if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields")
                 Log::Warning(where + ": unknown member '" + it.key() + "' ignored");
-        if (entry.contains("fields"))
-            state.fields.push_back({c, cls, &entry.at("fields"), where});
+        // Every component gets its after-restore hook, with or without fields to set.
+        state.fields.push_back(
+            {c, cls, entry.contains("fields") ? &entry.at("fields") : nullptr, where});
     }
 }
 
@@ -232,7 +233,10 @@ std::vector<GameObject*> ObjectTree::Build(const Json& document, const std::stri
             if (!c)
                 continue;
             ctx.location = pending.location;
-            pending.cls->SetFields(*c, *pending.fields, ctx);
+            if (pending.fields)
+                pending.cls->SetFields(*c, *pending.fields, ctx);
+            else
+                pending.cls->RunAfterRestore(*c);
         }
     } catch (const std::exception& e) {
         Log::Exception(what + ": building failed: " + e.what(),

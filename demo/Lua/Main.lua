@@ -20,11 +20,12 @@ function OnUpdate(deltaTime, unscaledDeltaTime)
     if FrameCount == 30 then
         Say("Main: {0} frames so far", FrameCount)
     end
-    if DemoReplied or FrameCount == DEMO_FRAMES then
+    if (DemoReplied and DemoTweenEnded ~= false) or FrameCount == DEMO_FRAMES then
         if not DemoReplied then
             Say("Main: no answer from the game server after {0} frames", FrameCount)
         end
         DemoReplied = false
+        DemoRunTime()
         Say("Main: done, quitting")
         Application.Quit()
     end
@@ -115,3 +116,38 @@ function Main(debugFlg)
     DemoConnect()
 end
 require("PlatformDemo")
+
+-- The script utilities: the run time through TimeUtil, the md5 of the version text, and a
+-- tween that moves an object; the demo waits for the tween before it quits.
+function DemoUtilities()
+    local T = Core and Core.Utilities and Core.Utilities.TimeUtil
+    if not (T and LuaTween) then
+        Say("Main: this host has no script utilities")
+        return
+    end
+    DemoStartSeconds = T.GetTime()
+    Say("Main: started at {0} (TimeUtil)", T.GetStrForTime(T.GetTimeStr(), "yyyy-MM-dd HH:mm:ss"))
+    local versionText = GAME_NAME .. " scripts " .. SCRIPT_VERSION .. " content " .. CONTENT_VERSION
+    Say("Main: md5 of the version text \"{0}\" is {1}", versionText,
+        Core.Utilities.EncryptUtil.md5(versionText))
+    local mover = GameObject("DemoMover")
+    DemoTweenEnded = false
+    LuaTween.DOMove(mover.transform, Vector3(3, 0, 4), 0.25):OnComplete(function()
+        local p = mover.transform.position
+        Say("Main: the tween ended at ({0}, {1}, {2})", p.x, p.y, p.z)
+        DemoTweenEnded = true
+    end)
+end
+
+function DemoRunTime()
+    if DemoStartSeconds then
+        local T = Core.Utilities.TimeUtil
+        Say("Main: ran for {0} (TimeUtil)", T.SecondToHourMinSecString(T.GetTime() - DemoStartSeconds))
+    end
+end
+
+local mainBeforeUtilities = Main
+function Main(debugFlg)
+    mainBeforeUtilities(debugFlg)
+    DemoUtilities()
+end

@@ -60,6 +60,8 @@ struct HostLinks {
                                             std::function<void(std::int64_t, std::int64_t)>)>;
     LzmaFileFunc lzmaCompressFile;
     LzmaFileFunc lzmaDecompressFile;
+    // Content delivery's cache clear (the scripts' Util.ClearCache).
+    std::function<void()> clearCache;
 
     static HostLinks& Get();
 };

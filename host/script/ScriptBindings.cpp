@@ -3,9 +3,6 @@
 #include <utility>
 #include <vector>
 
-#include "host/script/Util.h"
-#include "luabind/Class.h"
-
 namespace Core {
 
 namespace {
@@ -23,6 +20,8 @@ void ScriptBindings::RegisterAll(luabind::State& state) {
     RegisterEventManager(state);
     RegisterCommon(state);
     RegisterUtil(state);
+    RegisterUtilities(state);
+    RegisterTweens(state);
     RegisterPrefs(state);
     RegisterLogHelp(state);
     for (const auto& [family, registration] : Added())
@@ -37,10 +36,6 @@ void ScriptBindings::Add(const std::string& family, Registration registration) {
         }
     }
     Added().emplace_back(family, std::move(registration));
-}
-
-void ScriptBindings::RegisterUtil(luabind::State& state) {
-    luabind::Class<Util>(state, "Util");
 }
 
 }  // namespace Core

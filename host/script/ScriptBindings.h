@@ -28,7 +28,9 @@ public:
     static void RegisterLogger(luabind::State& state);        // Logger
     static void RegisterEventManager(luabind::State& state);  // Core.Manager.EventManager
     static void RegisterCommon(luabind::State& state);        // Core.Common.LuaBehaviour ...
-    static void RegisterUtil(luabind::State& state);          // Util
+    static void RegisterUtil(luabind::State& state);          // Util, AppConst
+    static void RegisterUtilities(luabind::State& state);     // TimeUtil ... GameUtility
+    static void RegisterTweens(luabind::State& state);        // LuaTween, Tween, LuaAsynPhalanx
     static void RegisterPrefs(luabind::State& state);         // GamePrefs, Util's, UserConfig
     static void RegisterLogHelp(luabind::State& state);       // LogHelp
 };
