@@ -32,6 +32,7 @@ test: test-plain test-asan test-tsan test-fuzz
 
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	./scripts/run-shuffled $(BUILD) $(JOBS)
 
 # The same suites under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps

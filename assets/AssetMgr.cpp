@@ -541,6 +541,7 @@ std::string AssetMgr::GetCacheInfo() const {
 // Full reset
 
 void AssetMgr::Clear() {
+    ++_clearCount;
     if (auto& clearParts = PartCacheClear())
         clearParts();
     ObjectPool::Clear();

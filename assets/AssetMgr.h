@@ -199,6 +199,8 @@ public:
     // then the resident objects, the in-flight loads (abandoned without an answer), every
     // entry with its bundle, the missing paths; then a forced sweep.
     void Clear() override;
+    // Grows with every full reset, so a waiter can tell that its load was abandoned.
+    std::uint64_t clearCount() const { return _clearCount; }
 
     // Fills the host's slot through which the settings component sets printUseAssets.
     static void InstallLinks();
@@ -248,6 +250,7 @@ private:
     std::vector<std::string> _levelRefs;
     std::vector<std::string> _staleLevelRefs;
     std::uint64_t _levelSerial = 0;
+    std::uint64_t _clearCount = 0;
 };
 
 }  // namespace Core

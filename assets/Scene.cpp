@@ -167,10 +167,12 @@ void Scene::SetSkyBox(const std::string& path) {
             sky->SetMaterial(nullptr);
         skyBoxPath.clear();
     }
-    skyBoxPath = path;
-    if (skyBoxPath.empty())
+    if (path.empty())
         return;
-    engine::Material* material = Utilities::Resourcer::GetMaterial(skyBoxPath);
+    engine::Material* material = Utilities::Resourcer::GetMaterial(path);
+    if (!material)
+        return;  // no reference was taken, so none is remembered for release
+    skyBoxPath = path;
     if (engine::Skybox* sky = skybox())
         sky->SetMaterial(material);
 }

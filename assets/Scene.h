@@ -81,6 +81,7 @@ public:
     void SetJesture(bool on);
     void CameraResetDefault();
     // Releases the sky box material in use (one reference of its path) and loads the new one.
+    // The path is remembered only when a material came, since only then is it counted.
     void SetSkyBox(const std::string& path);
     void SetSkyBoxEnable(bool on);
 

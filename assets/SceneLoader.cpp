@@ -86,10 +86,17 @@ engine::Routine SceneLoader::_Switch(std::string level, ProgressCallback progres
         co_await engine::NextFrame{};
         flg = 0.5f;
         auto phase = std::make_shared<BundlePhase>();
+        const std::uint64_t clears = cache.clearCount();
         cache.LoadUpdateScene(
             level, [phase](float value) { phase->progress = value; },
             [phase](engine::AssetBundle*) { phase->completed = true; });
         while (!phase->completed) {
+            if (cache.clearCount() != clears) {
+                // A re-update's full reset dropped the loads unanswered: nothing will come.
+                engine::Log::Error("SceneLoader: the asset cache was cleared while '" + level +
+                                   "' loaded");
+                co_return;  // the routine's end releases the progress receiver
+            }
             report(phase->progress * flg);
             co_await _waitForEndOfFrame;
         }

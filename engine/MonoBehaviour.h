@@ -11,7 +11,8 @@
 // Order: Awake, OnEnable (inside AddComponent on an active object), Start (before the first
 // FixedUpdate/Update/LateUpdate, in the frame-start pass or when a walk first reaches it), the
 // walks each frame, OnDisable and OnDestroy. An exception escaping a callback is caught and
-// logged as kind Exception; a wake that throws leaves the component in place, switched off.
+// logged as kind Exception; a wake that throws leaves the component in place as it was, and
+// its enable, start and walk calls follow as for any other.
 
 #include <string>
 #include <string_view>

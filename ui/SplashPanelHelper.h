@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "engine/GameObject.h"
+#include "engine/Handle.h"
 #include "engine/Transform.h"
 
 namespace engine {
@@ -58,6 +59,10 @@ public:
     // "MAIN/" + name from the start-up bundle, else from the built-in resources.
     static engine::AudioClip* GetAudio(std::string_view name);
     static engine::TextAsset* GetTextAsset(std::string_view name);
+
+    // Declared for the interface layer but never read: uiLayer2D looks the camera up on
+    // every call and neither reads nor fills it. A weak handle, so it never dangles.
+    static inline engine::Handle<engine::Transform> _uiLayer2D;
 
     SplashPanelHelper() = delete;
 

@@ -1,7 +1,5 @@
 #include "world/MapObstacle.h"
 
-#include <algorithm>
-
 #include "world/Grid.h"
 #include "world/TerrainObstacleFile.h"
 #include "world/WorldLog.h"
@@ -50,10 +48,8 @@ bool MapObstacle::Init(Grid& grid, std::span<const std::uint8_t> data, std::stri
                 node = grid.CreateNode(cell.row, cell.col);
             info.obstacles.push_back(node);
         }
-        // Cells closed by an earlier reading keep their state, and the flag says so.
-        info.isOpen = info.obstacles.empty() ||
-                      std::any_of(info.obstacles.begin(), info.obstacles.end(),
-                                  [](const GridNode* cell) { return cell->walkable; });
+        // A new obstacle starts open (ObstacleInfo's default), whatever state its cells
+        // kept from an earlier reading: the flag follows Open and Close only.
         index_.emplace(info.id, infos_.size());
         infos_.push_back(std::move(info));
     }

@@ -19,12 +19,12 @@ class MapObstacle {
 public:
     // Reads the obstacle file onto the grid, replacing the set. Each record's cells are the
     // grid's cells at its slots; an empty slot gets a new walkable cell (Grid::CreateNode).
-    // Reading never changes the walkability of a cell that existed: an obstacle whose cells
-    // were all closed before (a file read again after a Close) stays closed and reads
-    // isOpen false. The whole file is checked first (truncated records, negative or
-    // oversized counts, repeated ids, cells off the grid); a bad file is logged as
-    // "bad map file <name>: <reason>", answers false and changes neither the set nor the
-    // grid. `error`, when given, receives the same line.
+    // Reading never changes the walkability of a cell that existed, and every obstacle starts
+    // with isOpen true: one whose cells were closed before (a file read again after a
+    // Close) keeps them blocked until it is opened or closed again. The whole file is checked first
+    // (truncated records, negative or oversized counts, repeated ids, cells off the grid); a bad
+    // file is logged as "bad map file <name>: <reason>", answers false and changes neither the set
+    // nor the grid. `error`, when given, receives the same line.
     bool Init(Grid& grid, std::span<const std::uint8_t> data, std::string_view fileName,
               std::string* error = nullptr);
 

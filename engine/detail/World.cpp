@@ -271,11 +271,10 @@ void World::Reconcile(Component& c) {
     }
     if (!c.awoken_) {
         c.awoken_ = true;
-        if (!Invoke(c, "Awake", [&] { c.Awake(); })) {
-            // A wake that throws leaves the component in place, switched off.
-            if (auto* b = dynamic_cast<Behaviour*>(&c))
-                b->enabled_ = false;
-        }
+        // A wake that throws is logged and leaves the component in place as it is: its
+        // enable, start and per-frame calls follow as for any other (what the throwing
+        // wake skipped, such as registering an instance, simply never happened).
+        Invoke(c, "Awake", [&] { c.Awake(); });
         if (!c.IsAlive() || c.destroying_ || c.pending_ || !go.activeInHierarchy())
             return;
     }

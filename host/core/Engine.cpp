@@ -203,8 +203,12 @@ void Engine::ShowLogPanel() {
     auto& links = Core::HostLinks::Get();
     if (links.logPanelOpen && links.logPanelOpen())
         return;
-    if (links.openLogPanel)
-        links.openLogPanel();
+    if (!links.openLogPanel) {
+        // The interface panels are not part of this host yet; nothing fills the slot.
+        engine::Log::Error("Engine.ShowLogPanel: the log panel is not built in this host");
+        return;
+    }
+    links.openLogPanel();
 }
 
 Engine::OnActionDelegate::Id Engine::AddPauseDelegate(std::function<void()> callback) {

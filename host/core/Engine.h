@@ -74,6 +74,8 @@ public:
     static SubscriptionId AddLogCallBack(LogCallBack callback);  // any thread
     static void RemoveLogCallBack(SubscriptionId id);            // any thread
 
+    // Opens the log panel through its slot; logs an error while nothing fills the slot
+    // (the panel is not built in this host yet).
     void ShowLogPanel();
 
     // Pause and resume lists: called in registration order after the scripts' pause

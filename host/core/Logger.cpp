@@ -266,6 +266,10 @@ void Logger::InitLog() {
         p.initLoged.store(true);
 }
 
+void Logger::ResetInitLogForTests() {
+    ThePending().initLoged.store(false);
+}
+
 void Logger::Capture(std::string_view text, std::string_view stackTrace, engine::LogKind kind) {
     if (std::find(kEnableLogs.begin(), kEnableLogs.end(), kind) == kEnableLogs.end())
         return;

@@ -118,6 +118,8 @@ public:
     static bool CheckLogFileSizes();
     // The size check, once per process (it runs again at a later call if it could not run).
     static void InitLog();
+    // Forgets that the size check ran, so a test can see it run again.
+    static void ResetInitLogForTests();
 
     // The capture step: keeps a message of an enabled kind for WritePending.
     static void Capture(std::string_view text, std::string_view stackTrace, engine::LogKind kind);

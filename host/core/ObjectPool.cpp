@@ -46,14 +46,20 @@ std::shared_ptr<FreeList> FindList(std::type_index type, bool create) {
 
 }  // namespace
 
-std::unique_ptr<IClear> ObjectPool::Take(std::type_index type) {
+std::unique_ptr<IClear> ObjectPool::Take(std::type_index type, bool (*fits)(const IClear&)) {
     auto list = FindList(type, true);
-    std::lock_guard lock(list->mutex);
-    if (list->objects.empty())
-        return nullptr;
-    std::unique_ptr<IClear> object = std::move(list->objects.back());
-    list->objects.pop_back();
-    return object;
+    {
+        std::lock_guard lock(list->mutex);
+        if (list->objects.empty())
+            return nullptr;
+        if (fits(*list->objects.back())) {
+            std::unique_ptr<IClear> object = std::move(list->objects.back());
+            list->objects.pop_back();
+            return object;
+        }
+    }
+    engine::Log::Error("GetInstance type mismatch:type=" + TypeName(type));
+    return nullptr;
 }
 
 void ObjectPool::Put(std::type_index type, std::unique_ptr<IClear> object) {

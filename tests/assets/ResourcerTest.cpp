@@ -9,6 +9,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/ObjectTemplate.h"
 #include "engine/Resources.h"
+#include "engine/Shader.h"
 #include "engine/Texture.h"
 #include "host/core/Engine.h"
 #include "tests/assets/AssetCacheFixture.h"
@@ -445,6 +446,50 @@ TEST_F(ResourcerTest, NothingIsParkedOrDestroyedWhileTheHostQuits) {
     EXPECT_FALSE(RecycleOnQuit::parked);
     EXPECT_FALSE(Resourcer::_instancePool) << "no pool root was made";
     EXPECT_EQ(Resourcer::_assets.size(), 1u) << "nothing was released";
+}
+
+// The shader table: absent until the warm-up has run on the host component; a name outside
+// the table is looked up in the shader bundle under its stored name ("/" as "-") and then
+// remembered, also when nothing came.
+TEST_F(ResourcerTest, ShadersComeFromTheWarmUpTableOrTheBundleUnderTheirStoredNames) {
+    const char* bundle = "shader/shader";
+    const std::string file =
+        Pack(bundle, {{"Unlit-Color.shader.json", R"({"name": "Unlit/Color"})"},
+                      {"Toon-Outline.shader.json", R"({"name": "Legacy"})"},
+                      {"Water-Deep.shader.json", R"({"name": "Water"})"}});
+    ASSERT_TRUE(Cache().Load(bundle, typeid(engine::Asset), true).counted);
+    GameObject::Create("Host")->AddComponent<Engine>();
+
+    EXPECT_EQ(Resourcer::GetShader("Unlit/Color"), nullptr) << "nothing before the warm-up";
+    Resourcer::WarmupShader();
+    EXPECT_FALSE(Resourcer::hasShaderTable()) << "the batch completes on a later frame";
+    EXPECT_EQ(Resourcer::GetShader("Unlit/Color"), nullptr);
+    for (int i = 0; i < 10 && !Resourcer::hasShaderTable(); ++i)
+        Frame();
+    ASSERT_TRUE(Resourcer::hasShaderTable());
+
+    engine::Shader* color = Resourcer::GetShader("Unlit/Color");
+    ASSERT_NE(color, nullptr);
+    EXPECT_EQ(color->name(), "Unlit/Color") << "the table holds shaders under their names";
+    engine::Shader* outline = Resourcer::GetShader("Toon/Outline");
+    ASSERT_NE(outline, nullptr) << "found in the bundle as Toon-Outline";
+    EXPECT_EQ(outline->name(), "Legacy");
+    EXPECT_EQ(Resourcer::GetShader("Toon/Outline"), outline);
+
+    // Asked while the bundle is unloaded: nothing, and nothing from then on.
+    Cache().UnLoadAsset(bundle, false);
+    ASSERT_FALSE(BundleLoaded(bundle));
+    EXPECT_EQ(Resourcer::GetShader("Water/Deep"), nullptr);
+    EXPECT_EQ(Resourcer::GetShader("No/Such"), nullptr);
+    Cache().UpdateAsset(bundle, engine::AssetBundle::LoadFromFile(file), nullptr, AssetType::def);
+    ASSERT_TRUE(BundleLoaded(bundle)) << "loaded again";
+    Cache().UnLoadAsset(bundle, true, 1);  // the reference UpdateAsset added
+    EXPECT_EQ(Resourcer::GetShader("Water/Deep"), nullptr) << "the miss is remembered";
+    EXPECT_EQ(Resourcer::GetShader("Unlit/Color"), color);
+
+    Resourcer::Clear();
+    EXPECT_FALSE(Resourcer::hasShaderTable()) << "a full reset drops the table";
+    EXPECT_EQ(Resourcer::GetShader("Unlit/Color"), nullptr);
 }
 
 }  // namespace

@@ -203,6 +203,49 @@ TEST_F(SceneLoaderTest, ALevelTheEngineCannotLoadEndsTheSwitchWithoutACompletion
     EXPECT_EQ(DebugErrors("SceneLoader: the level 'map_9999' can't be loaded"), 1u);
 }
 
+// A re-update's full reset drops the cache's loads unanswered: the switch waiting for its
+// bundles ends and lets its progress receiver go instead of waiting for ever.
+TEST_F(SceneLoaderTest, AFullCacheResetDuringTheBundlePhaseEndsTheSwitch) {
+    PackGroup();
+    PackLevel("map_1001");
+    auto receiver = std::make_shared<int>(0);
+    std::weak_ptr<int> receiverAlive = receiver;
+    loader->GotoScene(
+        "map_1001", [this](std::int32_t id) { completions.push_back(id); },
+        [receiver](float) { ++*receiver; }, 4);
+    receiver.reset();
+    for (int i = 0; i < 10 && Cache().loadingCount() == 0; ++i)
+        Frame();
+    ASSERT_GT(Cache().loadingCount(), 0) << "the bundle phase has begun";
+
+    Cache().Clear();
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_EQ(loader->runningRoutineCount(), 0u);
+    EXPECT_TRUE(receiverAlive.expired()) << "the progress receiver is released";
+    EXPECT_TRUE(completions.empty());
+    EXPECT_EQ(DebugErrors("SceneLoader: the asset cache was cleared while 'map_1001' loaded"), 1u);
+
+    // The loader works again afterwards.
+    Go("map_1001", 5);
+    RunUntilDone();
+    EXPECT_EQ(completions, std::vector<std::int32_t>{5});
+}
+
+TEST_F(SceneLoaderTest, ALevelWithoutAnObjectNamedSceneIsNotBatched) {
+    dir.Write("app/Scenes/map_3001.json", R"({"objects": [{"name": "Ground"}]})");
+    auto* configObject = engine::GameObject::Create("Config");
+    configObject->SetActive(false);
+    configObject->AddComponent<GameConfig>()->useLocalAssets = true;
+    configObject->SetActive(true);
+
+    Go("map_3001", 6);
+    RunUntilDone();
+    ASSERT_EQ(completions, std::vector<std::int32_t>{6});
+    EXPECT_NE(engine::GameObject::Find("Ground"), nullptr);
+    EXPECT_TRUE(engine::StaticBatchingUtility::combined().empty());
+}
+
 TEST_F(SceneLoaderTest, TheSharedLightIsMadeOnFirstUseAndSwitched) {
     PackTemplate("prefabs/others/directional_light");
     loader->SetLightActive(false);

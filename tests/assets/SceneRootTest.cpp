@@ -157,6 +157,26 @@ TEST_F(SceneRootTest, TheSkyBoxMaterialIsHeldThroughTheFacadeAndReleasedWhenRepl
     EXPECT_FALSE(sky->enabled());
 }
 
+// A path that gives no material is not remembered, so the next change releases nothing that
+// another holder of the path counts on.
+TEST_F(SceneRootTest, ASkyBoxPathWithoutAMaterialHoldsNoReference) {
+    Pack("texture/sky_rock", {{"sky_rock.png", Png(4, 4)}});           // a texture, not a material
+    ASSERT_TRUE(Resourcer::GetTexture("texture", "sky_rock", false));  // another holder
+    ASSERT_EQ(Cite("texture/sky_rock"), 1);
+    auto* sky = mainCamera->GetComponent<engine::Skybox>();
+
+    scene->SetSkyBox("texture/sky_rock");
+    EXPECT_FALSE(sky->material());
+    EXPECT_EQ(scene->skyBoxPath, "");
+    EXPECT_EQ(Cite("texture/sky_rock"), 1);
+    scene->SetSkyBox("texture/sky_missing");
+    EXPECT_EQ(scene->skyBoxPath, "");
+
+    scene->SetSkyBox("");
+    EXPECT_EQ(Cite("texture/sky_rock"), 1) << "the other holder's reference stays";
+    EXPECT_TRUE(Cached("texture/sky_rock"));
+}
+
 TEST_F(SceneRootTest, TheCameraZoomSwitchesReachTheZoomComponent) {
     std::vector<std::string> calls;
     Core::CameraZoomLink::Get().enable = [&](bool on) { calls.push_back(on ? "on" : "off"); };

@@ -249,12 +249,13 @@ TEST_F(LifecycleTest, AnExceptionEscapingACallbackIsLoggedAndTheRestOfTheWalkRun
     Probe* badWake = AddProbe("BadWake");
     AddProbe("After");
     ASSERT_NE(badWake, nullptr) << "a wake that throws leaves the component in place";
-    EXPECT_FALSE(badWake->enabled());
+    EXPECT_TRUE(badWake->enabled()) << "and switched on as it was";
     player->Step(0.0);
 
     auto updates = Trace(true);
     EXPECT_NE(std::find(updates.begin(), updates.end(), "After.Update"), updates.end());
-    EXPECT_EQ(std::find(updates.begin(), updates.end(), "BadWake.Update"), updates.end());
+    for (const char* call : {"BadWake.OnEnable", "BadWake.Start", "BadWake.Update"})
+        EXPECT_NE(std::find(updates.begin(), updates.end(), call), updates.end()) << call;
     bool found = false;
     for (const auto& m : engine::Log::Captured())
         if (m.kind == engine::LogKind::Exception &&

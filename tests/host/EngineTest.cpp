@@ -265,13 +265,54 @@ TEST_F(EngineTest, ADeadScriptPauseFunctionIsSkippedAndAReplacedOneIsDisposed) {
     EXPECT_TRUE(calls.empty());
 }
 
+// Reads the host's quitting flag when the quit reaches it, after the host (registered first).
+class QuitWitness : public engine::MonoBehaviour {
+public:
+    static inline std::vector<std::string> seen;
+
+protected:
+    void OnApplicationQuit() override {
+        Engine* host = Engine::instance();
+        seen.push_back(host && host->isQuitting() ? "quitting" : "not quitting");
+    }
+};
+ENGINE_COMPONENT(QuitWitness, "Tests.QuitWitness");
+
 TEST_F(EngineTest, QuitClearsTheConnectionFacadeAndMarksQuitting) {
-    int cleared = 0;
-    Core::HostLinks::Get().clearConnectionFacade = [&] { ++cleared; };
+    std::vector<std::string> order;
+    Core::HostLinks::Get().clearConnectionFacade = [&] {
+        order.push_back(Engine::instance() && Engine::instance()->isQuitting()
+                            ? "cleared after the mark"
+                            : "cleared");
+    };
+    QuitWitness::seen.clear();
+    engine::GameObject::Create("Witness")->AddComponent<QuitWitness>();
+    EXPECT_FALSE(host->isQuitting());
     engine::Handle<Engine> handle(host);
     player->QuitNow();
-    EXPECT_GE(cleared, 1);
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.front(), "cleared") << "the facade is cleared before the mark";
+    EXPECT_EQ(QuitWitness::seen, std::vector<std::string>{"quitting"});
     EXPECT_FALSE(handle) << "quit destroys every object";
+}
+
+// Nothing in this host builds the log panel yet: asking for it says so instead of doing
+// nothing silently; a filled slot is used.
+TEST_F(EngineTest, ShowLogPanelWithoutABuiltPanelLogsAnError) {
+    auto& links = Core::HostLinks::Get();
+    links.openLogPanel = nullptr;
+    links.logPanelOpen = nullptr;
+    host->ShowLogPanel();
+    EXPECT_EQ(engine::Log::CountCaptured(engine::LogKind::Error,
+                                         "Engine.ShowLogPanel: the log panel is not built"),
+              1u);
+
+    int opened = 0;
+    links.openLogPanel = [&] { return ++opened > 0; };
+    host->ShowLogPanel();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(engine::Log::CountCaptured(engine::LogKind::Error, "the log panel is not built"), 1u);
+    links.openLogPanel = nullptr;
 }
 
 TEST_F(EngineTest, TickObjectMisuseOnlyWarns) {

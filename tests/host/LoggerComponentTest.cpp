@@ -15,6 +15,7 @@ TEST_F(LoggerComponentTest, WakeRunsTheSizeCheckAndTheDrawingPassWritesWaitingEn
     const fs::path logDir = fs::path(engine::Application::persistentDataPath()) / "log";
     fs::create_directories(logDir);
     std::ofstream(logDir / "Error") << std::string(Logger::kMaxLogFileBytes + 1, 'x');
+    Logger::ResetInitLogForTests();  // the check runs once per process
 
     engine::GameObject::Create("Logger")->AddComponent<Logger>();
     EXPECT_FALSE(fs::exists(logDir / "Error")) << "an oversized file goes when the component wakes";

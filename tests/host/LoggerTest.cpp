@@ -217,11 +217,17 @@ TEST_F(LoggerTest, PooledEntryIsClearedOnReturn) {
 namespace {
 
 TEST_F(LoggerTest, InitLogChecksOncePerProcess) {
-    auto file = dir.Write("persistent/log/Error", std::string(512001, 'x'));
+    Logger::ResetInitLogForTests();
+    const std::string oversized(512001, 'x');
+    auto file = dir.Write("persistent/log/Error", oversized);
     Logger::InitLog();  // the size check, the first time in this process
-    file = dir.Write("persistent/log/Error", std::string(512001, 'x'));
+    EXPECT_FALSE(std::filesystem::exists(file)) << "the first call checks";
+    file = dir.Write("persistent/log/Error", oversized);
     Logger::InitLog();
     EXPECT_TRUE(std::filesystem::exists(file)) << "not checked again";
+    Logger::ResetInitLogForTests();
+    Logger::InitLog();
+    EXPECT_FALSE(std::filesystem::exists(file)) << "after the reset it checks again";
 }
 
 }  // namespace

@@ -105,4 +105,53 @@ TEST_F(ObjectPoolTest, ClearForgetsOneTypeOrAll) {
     EXPECT_EQ(A::counts.made, 2) << "a cleared type starts afresh";
 }
 
+// A base kept in one list for itself and a derived type.
+struct Shape : IClear {
+    static inline PoolCounts counts;
+    Shape() { ++counts.made; }
+    void Clear() override { ++counts.cleared; }
+};
+struct Circle : Shape {
+    static inline PoolCounts counts;
+    Circle() { ++counts.made; }
+};
+
+TEST_F(ObjectPoolTest, ATypeObjectNamesTheListForBothCalls) {
+    Fresh<Shape>();
+    Fresh<Circle>();
+    auto circle = ObjectPool::GetInstance<Circle>(typeid(Shape));
+    Circle* raw = circle.get();
+    EXPECT_EQ(Circle::counts.made, 1) << "an empty list makes a new object of T";
+
+    // Returned as a base with the derived type object: it joins the derived list.
+    std::unique_ptr<Shape> asShape(circle.release());
+    ObjectPool::ReturnInstance(std::move(asShape), typeid(Circle));
+    EXPECT_EQ(ObjectPool::FreeCount<Circle>(), 1u);
+    EXPECT_EQ(ObjectPool::FreeCount<Shape>(), 0u);
+    EXPECT_EQ(Shape::counts.cleared, 1);
+
+    auto again = ObjectPool::GetInstance<Circle>();
+    EXPECT_EQ(again.get(), raw);
+
+    // Without a type object a base-typed return goes to the declared type's list.
+    ObjectPool::ReturnInstance(std::unique_ptr<Shape>(again.release()));
+    EXPECT_EQ(ObjectPool::FreeCount<Shape>(), 1u);
+    auto fromShapeList = ObjectPool::GetInstance<Circle>(typeid(Shape));
+    EXPECT_EQ(fromShapeList.get(), raw) << "the derived object is handed out from the base list";
+    EXPECT_EQ(Circle::counts.made, 1);
+}
+
+TEST_F(ObjectPoolTest, AnObjectOfAnotherTypeInTheNamedListIsNeverHandedOut) {
+    Fresh<Shape>();
+    Fresh<Circle>();
+    ObjectPool::ReturnInstance(std::make_unique<Shape>());  // a plain Shape, not a Circle
+    auto circle = ObjectPool::GetInstance<Circle>(typeid(Shape));
+    ASSERT_NE(circle, nullptr);
+    EXPECT_EQ(Circle::counts.made, 1) << "a new Circle instead of the Shape";
+    EXPECT_EQ(ObjectPool::FreeCount<Shape>(), 1u) << "the list stays as it was";
+    EXPECT_EQ(Logged(engine::LogKind::Error, "GetInstance type mismatch:type="), 1u);
+    EXPECT_EQ(ObjectPool::GetInstance<Shape>() != nullptr, true);
+    EXPECT_EQ(ObjectPool::FreeCount<Shape>(), 0u) << "a Shape takes it";
+}
+
 }  // namespace

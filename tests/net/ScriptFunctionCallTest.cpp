@@ -2,6 +2,8 @@
 
 #include "net/ScriptFunctionCall.h"
 
+#include "engine/Log.h"
+
 #include "tests/net/ConnectionFixture.h"
 
 namespace net_connection_test {
@@ -80,10 +82,25 @@ TEST_F(ScriptFunctionCallTest, SceneConnectionFeedsTheSceneFunctionsWithSceneNam
     EXPECT_EQ(scene.className(), "TcpSceneGameClient");
 }
 
+// The recorder installed by the fixture is taken out: a call then goes the Lua host's way,
+// which drops it quietly while no host runs; a caller installed later is reached again.
 TEST_F(ScriptFunctionCallTest, CallsWithoutAnInstalledCallerDoNothing) {
-    ScriptFunctionCall::Install(nullptr);
     ScriptFunctionCall::Call("SocketClientLua.DataIn", {Variant(1)});
-    EXPECT_TRUE(calls.empty());
+    ASSERT_EQ(calls.size(), 1u) << "the fixture's recorder is installed";
+
+    ScriptFunctionCall::Install(nullptr);
+    engine::Log::ClearCapture();
+    ScriptFunctionCall::Call("SocketClientLua.DataIn", {Variant(2)});
+    EXPECT_EQ(calls.size(), 1u) << "the removed recorder is not reached";
+    for (auto kind : {engine::LogKind::Error, engine::LogKind::Exception})
+        EXPECT_EQ(engine::Log::CountCaptured(kind, ""), 0u) << "dropped without a complaint";
+
+    std::vector<std::string> later;
+    ScriptFunctionCall::Install(
+        [&](const std::string& function, std::vector<Variant>) { later.push_back(function); });
+    ScriptFunctionCall::Call("SocketClientLua.NetStatuHandler", {});
+    EXPECT_EQ(later, std::vector<std::string>{"SocketClientLua.NetStatuHandler"});
+    EXPECT_EQ(calls.size(), 1u);
 }
 
 }  // namespace

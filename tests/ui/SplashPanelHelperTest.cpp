@@ -52,6 +52,21 @@ TEST_F(SplashPanelHelperTest, GetUIPutsTheInstanceUnderTheInterfaceCameraWithAnI
     EXPECT_EQ(Cite("main/ui_loadpanel"), 2);
 }
 
+// The declared static layer is neither read nor filled by the lookup, and never dangles.
+TEST_F(SplashPanelHelperTest, TheDeclaredLayerFieldPlaysNoPartInTheLookup) {
+    EXPECT_FALSE(SplashPanelHelper::_uiLayer2D);
+    engine::Transform* layer = AddCamera("UICamera", "UICamera2D")->transform();
+    EXPECT_EQ(SplashPanelHelper::uiLayer2D(), layer);
+    EXPECT_FALSE(SplashPanelHelper::_uiLayer2D) << "not filled by the lookup";
+
+    auto* elsewhere = engine::GameObject::Create("Elsewhere");
+    SplashPanelHelper::_uiLayer2D = elsewhere->transform();
+    EXPECT_EQ(SplashPanelHelper::uiLayer2D(), layer) << "not read by it";
+    engine::Object::DestroyImmediate(elsewhere);
+    EXPECT_FALSE(SplashPanelHelper::_uiLayer2D) << "a weak handle";
+    SplashPanelHelper::_uiLayer2D = nullptr;
+}
+
 TEST_F(SplashPanelHelperTest, AMissingAssetIsLoggedWithItsPathAndAnswersNone) {
     AddCamera("UICamera", "UICamera2D");
     EXPECT_EQ(SplashPanelHelper::GetUI("MAIN/UI_Missing"), nullptr);

@@ -32,6 +32,7 @@ namespace ui_testing {
 inline constexpr const char* kPanelBundle = UI_FIXTURE_BUNDLES "/main/ui_loadpanel.bundle";
 inline constexpr const char* kBarePanelBundle = UI_FIXTURE_BUNDLES "/bare/main/ui_loadpanel.bundle";
 inline constexpr const char* kStartUpBundle = UI_FIXTURE_BUNDLES "/startup.bundle";
+inline constexpr const char* kAlertBundle = UI_FIXTURE_BUNDLES "/gui_alert_ok.bundle";
 
 class UiFixture : public ::testing::Test {
 protected:

@@ -99,7 +99,7 @@ TEST_F(MapObstacleTest, ReadingAgainAfterACloseKeepsTheCellsBlocked) {
     ASSERT_TRUE(gates.Init(*map, bytes, "m_obstacle"));
     EXPECT_FALSE(map->IsWalkable(0, 0)) << "the cell made on the first reading is reused";
     EXPECT_FALSE(map->IsWalkable(1, 1));
-    EXPECT_FALSE(gates.Find(3)->isOpen) << "the flag tells the cells' state";
+    EXPECT_TRUE(gates.Find(3)->isOpen) << "a new obstacle starts open; its cells stay as they were";
     EXPECT_TRUE(gates.Find(4)->isOpen);
     EXPECT_EQ(gates.Find(3)->obstacles[0], map->getNodeBy(0, 0));
 

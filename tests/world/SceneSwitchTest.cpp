@@ -142,6 +142,18 @@ TEST(SceneInfoTextTest, CharactersToChunks) {
     EXPECT_EQ(SceneInfoGetManager::StringTonString(""), "");
 }
 
+// A character is a code point: a text outside the basic plane stays whole (a split into
+// two halves would not be valid UTF-8), and a stray byte counts alone.
+TEST(SceneInfoTextTest, CharactersAreCodePoints) {
+    const std::string han = "\xE5\x9C\xB0";        // U+5730
+    const std::string emoji = "\xF0\x9F\x98\x80";  // U+1F600
+    EXPECT_EQ(SceneInfoGetManager::StringToArray(han + emoji + "\xFF"),
+              " return {[1]='" + han + "',[2]='" + emoji + "',[3]='\xFF',};");
+    EXPECT_EQ(SceneInfoGetManager::StringTonString(emoji + "\xF0\x9F" + han),
+              emoji + "\n\xF0\n\x9F\n" + han + "\n")
+        << "a cut sequence gives its bytes one by one";
+}
+
 TEST(SceneInfoTextTest, FloatTextIsTheShortGeneralForm) {
     struct Case {
         float value;

@@ -149,6 +149,31 @@ TEST_F(LuaBehaviourTest, ScriptsCallTheQuitHandlerToReleaseEverything) {
     EXPECT_EQ(Printed(), (Strings{"@OnDestroy"}));
 }
 
+// Switches play mode off for a scope (the editor outside play).
+struct OutsidePlayMode {
+    OutsidePlayMode() { engine::Application::SetPlaying(false); }
+    ~OutsidePlayMode() { engine::Application::SetPlaying(true); }
+};
+
+TEST_F(LuaBehaviourTest, OutsidePlayModeAPanelCallsNothing) {
+    auto* panel = MakePanel("Panel");
+    Lua().Set("p", engine::Handle<Core::Common::LuaPanel>(panel));
+    Run(R"(
+        for _, key in ipairs({'Start', 'OnEnable', 'OnDisable', 'OnDestroy', 'OnRecycle'}) do
+            p:RegisterDelegate(key, Say(key))
+        end
+    )");
+    {
+        OutsidePlayMode editor;
+        panel->gameObject()->SetActive(true);
+        panel->OnRecycle();
+        panel->gameObject()->SetActive(false);
+        EXPECT_TRUE(Printed().empty());
+    }
+    panel->OnRecycle();
+    EXPECT_EQ(Printed(), (Strings{"@OnRecycle"})) << "the functions stay registered";
+}
+
 class LuaUIEventListenerTest : public LuaBehaviourTest {
 protected:
     void SetUp() override {
@@ -199,6 +224,19 @@ TEST_F(LuaUIEventListenerTest, EventsReachTheScriptsWithTheObjectAndTheirValue) 
               (Strings{"@OnClick true nil nil", "@OnPress true true nil", "@OnPress true false nil",
                        "@OnScroll true 1.5 nil", "@OnDrag true 2;-3 nil", "@OnKey true 13 nil",
                        "@OnDrop true Other nil", "@OnDrop true nil nil"}));
+}
+
+TEST_F(LuaUIEventListenerTest, OutsidePlayModeNoEventIsForwarded) {
+    {
+        OutsidePlayMode editor;
+        Send("OnClick");
+        Send("OnPress", true);
+        Send("OnDrag", engine::Vector2(1, 1));
+        Send("OnDragEnd");
+        EXPECT_TRUE(Printed().empty());
+    }
+    Send("OnClick");
+    EXPECT_EQ(Printed(), (Strings{"@OnClick true nil nil"}));
 }
 
 TEST_F(LuaUIEventListenerTest, WithTheColliderOffOnlyDragStartDragAndDragEndPass) {
