@@ -15,6 +15,7 @@
 #include "engine/GameObject.h"
 #include "engine/Instantiate.h"
 #include "engine/ObjectTemplate.h"
+#include "fuzz/FuzzFields.h"
 #include "fuzz/FuzzPlayer.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -136,6 +137,12 @@ std::vector<Bytes> FuzzHostileInputs() {
                  R"({"states": [{"clip": {"asset": "Walk"}}, {"name": "x", "clip": {"resource": "../../etc"}}]})")},
             {"record", "Rec", "Rec.record.json",
              text(R"({"class": "NoSuchRecord", "fields": {}})")},
+            {"record", "Limits", "Limits.record.json",
+             text(R"({"class": "FuzzLimits", "fields": {"max": 3, "steps": [1, "x"]}})")},
+            {"template", "Panel", "Panel.template.json",
+             text(R"({"objects": [{"components": [{"type": "Fuzz.Fields", "fields": {
+                "title": "t", "target": {"object": "me"}, "tiers": [{"max": 1}]}}], "id": "me",
+                "children": [{"name": "Bg", "layer": "UI"}]}]})")},
             {"unknownKind", "U", "u.bin", text("?")},
         });
     Bytes scenes = bundle(true, {{"scene", "Main", "Main.scene.json", text(R"({"objects": []})")}});

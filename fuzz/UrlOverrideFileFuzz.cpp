@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string url = current;
     const bool read = UrlOverrideFile::Apply(cache.string(), name, url);
     for (const std::string& entry : fuzz_support::ListBelow(work))
-        Check((entry == "cache" || entry.starts_with("cache/")) && !entry.ends_with(".part"));
+        Check((entry == "cache" || entry.starts_with("cache/")) &&
+              (!entry.ends_with(".part") || entry == "cache/" + std::string(name)));
     if (hostileName)
         return 0;
 
@@ -98,5 +99,6 @@ std::vector<Bytes> FuzzHostileInputs() {
         input(2, "", "", "http://x/"),
         input(2, ".", "", "http://x/"),
         input(2, "sub/x.txt", "", "http://x/"),
+        input(2, "pinned.part", "", "http://x/"),  // a name of the temporaries' form
     };
 }
