@@ -27,6 +27,12 @@ inline std::string_view Text(const std::uint8_t* data, std::size_t size) {
                      : std::string_view(reinterpret_cast<const char*>(data), size);
 }
 
+// Text files are read without a leading UTF-8 byte order mark.
+inline std::string_view WithoutByteOrderMark(std::string_view text) {
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    return text.starts_with(mark) ? text.substr(mark.size()) : text;
+}
+
 inline Bytes ToBytes(std::string_view text) {
     return Bytes(text.begin(), text.end());
 }

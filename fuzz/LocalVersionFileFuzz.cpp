@@ -38,10 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
     }
 
-    // Text files are read without a leading byte order mark.
-    const std::string_view bom = "\xEF\xBB\xBF";
-    const auto parsed =
-        LocalVersionFile::Parse(text.starts_with(bom) ? text.substr(bom.size()) : text);
+    const auto parsed = LocalVersionFile::Parse(fuzz_support::WithoutByteOrderMark(text));
     const auto read = LocalVersionFile::Read(path);
     Check(read.state ==
           (parsed ? LocalVersionFile::State::Read : LocalVersionFile::State::Unreadable));

@@ -2,8 +2,9 @@
 // the file name comes from the input instead of being one of the two fixed names; bit 2: which
 // fixed name), then the name, the stored text and the current URL, separated by NUL bytes.
 // Whatever the bytes, nothing is written outside the local cache and no temporary file stays;
-// an existing file's text replaces the URL exactly; a missing file (under a fixed name) is
-// written with the URL exactly, so a second run reads it back.
+// an existing file's text replaces the URL exactly (but for a leading byte order mark); a
+// missing file (under a fixed name) is written with the URL exactly, so a second run reads it
+// back.
 
 #include <cstdint>
 #include <filesystem>
@@ -69,11 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (hostileName)
         return 0;
 
+    // The file is read as text, so a leading byte order mark is not part of the URL.
     Check(read == exists);
-    Check(url == (exists ? stored : current));
-    Check(ReadAll(cache / name) == url);
+    Check(url == fuzz_support::WithoutByteOrderMark(exists ? stored : current));
+    Check(ReadAll(cache / name) == (exists ? stored : current));
     std::string next = "other";
-    Check(UrlOverrideFile::Apply(cache.string(), name, next) && next == url);
+    Check(UrlOverrideFile::Apply(cache.string(), name, next) &&
+          next == fuzz_support::WithoutByteOrderMark(url));
     return 0;
 }
 
@@ -99,6 +102,8 @@ std::vector<Bytes> FuzzHostileInputs() {
         input(2, "", "", "http://x/"),
         input(2, ".", "", "http://x/"),
         input(2, "sub/x.txt", "", "http://x/"),
-        input(2, "pinned.part", "", "http://x/"),  // a name of the temporaries' form
+        input(2, "pinned.part", "", "http://x/"),
+        input(1, "", "\xEF\xBB\xBFhttp://marked/", "http://cdn.example/res/"),
+        input(0, "", "", "\xEF\xBB\xBFhttp://marked/"),  // a name of the temporaries' form
     };
 }
