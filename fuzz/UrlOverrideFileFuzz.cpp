@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The file is read as text, so a leading byte order mark is not part of the URL.
     Check(read == exists);
-    Check(url == fuzz_support::WithoutByteOrderMark(exists ? stored : current));
+    Check(url == (exists ? std::string(fuzz_support::WithoutByteOrderMark(stored)) : current));
     Check(ReadAll(cache / name) == (exists ? stored : current));
     std::string next = "other";
     Check(UrlOverrideFile::Apply(cache.string(), name, next) &&
