@@ -64,9 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::string url = current;
     const bool read = UrlOverrideFile::Apply(cache.string(), name, url);
+    // A ".part" entry is only allowed as the file itself or a folder on its way.
+    const std::string target = "cache/" + std::string(name);
     for (const std::string& entry : fuzz_support::ListBelow(work))
         Check((entry == "cache" || entry.starts_with("cache/")) &&
-              (!entry.ends_with(".part") || entry == "cache/" + std::string(name)));
+              (!entry.ends_with(".part") || target == entry || target.starts_with(entry + "/")));
     if (hostileName)
         return 0;
 
@@ -103,6 +105,7 @@ std::vector<Bytes> FuzzHostileInputs() {
         input(2, ".", "", "http://x/"),
         input(2, "sub/x.txt", "", "http://x/"),
         input(2, "pinned.part", "", "http://x/"),
+        input(2, "folder.part/pinned", "", "http://x/"),
         input(1, "", "\xEF\xBB\xBFhttp://marked/", "http://cdn.example/res/"),
         input(0, "", "", "\xEF\xBB\xBFhttp://marked/"),  // a name of the temporaries' form
     };
