@@ -57,7 +57,7 @@ std::vector<Bytes> FuzzHostileInputs() {
         ToBytes(R"({"objects": [{"components": [{"type": "Fields", "fields": {
      "count": 3000000000, "small": -1, "wide": 9.3e18, "ratio": 1e39, "mode": 7, "tint": "#GG0000",
      "v3": [1, 2], "rot": [0, 0, 0, 0], "numbers": [1, "x"], "target": {"object": "nobody"},
-     "peer": {"object": "self", "index": 99}, "anchor": {"instance": -1}}}]}]})"),
+     "peer": {"object": "self", "index": 4294967297}, "anchor": {"instance": -1}}}]}]})"),
         ToBytes(
             R"({"objects": [{"id": "a"}, {"id": "a"}, {"id": 1.5}, {"layer": 32}, {"layer": "nope"},
      {"components": [{"type": "Transform"}, {"type": "Missing.Class"}, {"type": 5}, 7]},
