@@ -4,7 +4,9 @@
 // found when no line starts with "<id>=".
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "delivery/AppUrlTable.h"

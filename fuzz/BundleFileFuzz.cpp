@@ -6,7 +6,10 @@
 // leaves no bundle loaded.
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 

@@ -2,8 +2,10 @@
 // the two agree; no exception leaves the reader; settings it reads keep every value in its
 // documented range (a value outside keeps the default).
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 

@@ -4,6 +4,7 @@
 // the only failure is a bad length word (std::runtime_error), after which nothing stays
 // buffered.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <span>
