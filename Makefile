@@ -51,7 +51,7 @@ test-tsan: deps
 # The libFuzzer targets (clang), each run briefly from its seed corpus.
 test-fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOLVANE_FUZZ=ON $(CMAKE_FLAGS)
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target world_map_fuzz upk_reader_fuzz tcp_buffer_fuzz
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_programs
 	./scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 demo: build-demo

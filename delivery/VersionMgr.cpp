@@ -4,13 +4,12 @@
 
 #include "delivery/VersionMgr.h"
 
-#include <nlohmann/json.hpp>
-
 #include "assets/AssetConst.h"
 #include "assets/AssetMgr.h"
 #include "assets/Resourcer.h"
 #include "delivery/BundleCreater.h"
 #include "delivery/DecodeApp.h"
+#include "delivery/DeliverReply.h"
 #include "delivery/DeliveryConst.h"
 #include "delivery/DeliveryText.h"
 #include "delivery/LZMAHelper.h"
@@ -50,26 +49,6 @@ std::optional<std::string> PackagedText(std::string_view name) {
     if (!asset)
         return std::nullopt;
     return std::string(asset->text());
-}
-
-// The deliver state of a reply: a JSON object whose member "s" is a decimal integer (a JSON
-// integer or a text of decimal digits); none otherwise.
-std::optional<std::int32_t> ParseDeliverState(const std::string& reply) {
-    auto json = nlohmann::json::parse(reply, nullptr, false);
-    if (json.is_discarded() || !json.is_object())
-        return std::nullopt;
-    auto it = json.find("s");
-    if (it == json.end())
-        return std::nullopt;
-    if (it->is_number_integer()) {
-        auto value = it->get<std::int64_t>();
-        if (value < INT32_MIN || value > INT32_MAX)
-            return std::nullopt;
-        return static_cast<std::int32_t>(value);
-    }
-    if (it->is_string())
-        return DeliveryText::ParseDecimal<std::int32_t>(it->get<std::string>());
-    return std::nullopt;
 }
 
 }  // namespace
@@ -366,7 +345,7 @@ void VersionMgr::_CheckServerDeliverState() {
         return;
     std::string reply = std::move(*taken);
     Logger::Log("查询服务器状态" + reply);
-    auto deliver = ParseDeliverState(reply);
+    auto deliver = DeliverReply::State(reply);
     if (!deliver || (*deliver != 0 && *deliver != 1)) {
         // Anything but a known state would leave the flow waiting for ever.
         OnError(ErrorType::other, reply);

@@ -3,6 +3,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/detail/JsonInt32.h"
 
 namespace engine {
 
@@ -123,7 +124,8 @@ bool ReadObjectReference(const Json& in, const FieldReadContext& ctx, GameObject
         return out != nullptr;
     }
     if (in.is_object() && in.contains("instance") && in.at("instance").is_number_integer()) {
-        Object* target = FindLiveObject(in.at("instance").get<std::int32_t>());
+        const auto id = JsonInt32(in.at("instance"));
+        Object* target = id ? FindLiveObject(*id) : nullptr;
         if (auto* c = dynamic_cast<Component*>(target))
             out = c->gameObject();
         if (!out)
@@ -139,8 +141,10 @@ bool ReadObjectReference(const Json& in, const FieldReadContext& ctx, GameObject
 bool ReadComponentReference(const Json& in, const FieldReadContext& ctx, ComponentMatcher match,
                             Component*& out, std::string& error) {
     out = nullptr;
-    if (in.is_object() && in.contains("instance") && in.at("instance").is_number_integer()) {
-        auto* c = dynamic_cast<Component*>(FindLiveObject(in.at("instance").get<std::int32_t>()));
+    const auto instance =
+        in.is_object() && in.contains("instance") ? JsonInt32(in.at("instance")) : std::nullopt;
+    if (instance) {
+        auto* c = dynamic_cast<Component*>(FindLiveObject(*instance));
         if (c && match(*c)) {
             out = c;
             return true;
@@ -153,11 +157,12 @@ bool ReadComponentReference(const Json& in, const FieldReadContext& ctx, Compone
         return true;
     int index = 0;
     if (in.contains("index")) {
-        if (!in.at("index").is_number_integer() || in.at("index").get<int>() < 0) {
+        const auto n = JsonInt32(in.at("index"));
+        if (!n || *n < 0) {
             error = "\"index\" must be a whole number from 0";
             return false;
         }
-        index = in.at("index").get<int>();
+        index = *n;
     }
     auto all = AllComponents(go, match, ComponentSearch::Self, true);
     if (index >= static_cast<int>(all.size())) {

@@ -4,6 +4,7 @@
 #include "engine/AssetKinds.h"
 #include "engine/Resources.h"
 #include "engine/detail/AsciiCase.h"
+#include "engine/detail/JsonInt32.h"
 
 namespace engine::detail {
 namespace {
@@ -83,7 +84,8 @@ Asset* ResolveAssetReference(const Json& reference, const std::type_info& wanted
     if (!IsAssetReference(reference))
         return nullptr;
     if (reference.contains("instance") && reference.at("instance").is_number_integer()) {
-        auto* asset = dynamic_cast<Asset*>(FindLiveObject(reference.at("instance").get<int>()));
+        const auto id = JsonInt32(reference.at("instance"));
+        auto* asset = id ? dynamic_cast<Asset*>(FindLiveObject(*id)) : nullptr;
         if (asset && asset->kind() && !asset->kind()->IsA(wanted))
             return nullptr;
         return asset;

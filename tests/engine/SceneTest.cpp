@@ -293,6 +293,42 @@ TEST_F(SceneTest, ScenesThatCantBeReadLeaveTheCurrentSceneInPlace) {
     EXPECT_EQ(engine::Log::CountCaptured(engine::LogKind::Error, "\"objects\" array"), 1u);
 }
 
+TEST_F(SceneTest, ReferenceNumbersBeyondInt32AreRefusedNotWrapped) {
+    Start();
+    GameObject* live = GameObject::Create("Live");
+    auto* liveConfig = live->AddComponent<Config>();
+    engine::Object::DontDestroyOnLoad(live);
+    // 2^32 + n read as a 32-bit number would be n.
+    auto wrapped = [](std::int32_t id) {
+        return std::to_string(std::int64_t(id) + (std::int64_t(1) << 32));
+    };
+    WriteScene("Other", R"({"objects": [
+      {"name": "Two", "id": "two", "components": [{"type": "Tests.Config"}, {"type": "Tests.Config"}]},
+      {"name": "Near", "components": [{"type": "Tests.Config", "fields": {
+         "peer": {"object": "two", "index": 1}, "target": {"instance": )" +
+                            std::to_string(live->GetInstanceID()) + R"(}}}]},
+      {"name": "Far", "components": [{"type": "Tests.Config", "fields": {
+         "peer": {"object": "two", "index": 4294967297}, "target": {"instance": )" +
+                            wrapped(live->GetInstanceID()) + R"(}}}]},
+      {"name": "FarLive", "components": [{"type": "Tests.Config", "fields": {
+         "peer": {"instance": )" +
+                            wrapped(liveConfig->GetInstanceID()) + R"(}}}]}]})");
+    ASSERT_TRUE(SceneManager::LoadScene("Other"));
+
+    auto twos = GameObject::Find("Two")->transform()->GetComponents<Config>();
+    ASSERT_EQ(twos.size(), 2u);
+    auto* near = GameObject::Find("Near")->GetComponent<Config>();
+    EXPECT_EQ(near->peer.get(), twos[1]);
+    EXPECT_EQ(near->target.get(), live);
+    auto* far = GameObject::Find("Far")->GetComponent<Config>();
+    EXPECT_FALSE(far->peer) << "index 2^32 + 1 is not index 1";
+    EXPECT_FALSE(far->target) << "instance id 2^32 + n is not n";
+    EXPECT_FALSE(GameObject::Find("FarLive")->GetComponent<Config>()->peer);
+    EXPECT_EQ(engine::Log::CountCaptured(engine::LogKind::Error, "\"index\" must be"), 1u);
+    EXPECT_EQ(engine::Log::CountCaptured(engine::LogKind::Error, "no live object with instance id"),
+              2u);
+}
+
 TEST_F(SceneTest, NestingDeeperThanTheCapIsCutOff) {
     std::string deep = R"({"name": "Leaf"})";
     for (int i = 0; i < engine::ObjectTree::kMaxDepth + 20; ++i)
