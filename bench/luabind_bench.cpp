@@ -1,6 +1,7 @@
 // The binding layer's call overhead: a global called by dotted name against a raw
 // lua_pcall of the same function, and a bound method called from Lua against a raw C
-// function doing the same work, plus argument conversion.
+// function doing the same work, plus argument conversion (text, vector, number) beside a raw
+// C function reading the same values.
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,22 @@ int RawAdd(lua_State* L) {
     return 1;
 }
 
+// The same reads as Bench.Convert.Take's conversion, done raw: the text, the vector's
+// three fields, the number.
+int RawTake(lua_State* L) {
+    std::size_t n = 0;
+    lua_tolstring(L, 1, &n);
+    double v[3];
+    const char* fields[] = {"x", "y", "z"};
+    for (int i = 0; i < 3; ++i) {
+        lua_getfield(L, 2, fields[i]);
+        v[i] = lua_tonumber(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pushnumber(L, static_cast<double>(n) + static_cast<int>(v[0]) + lua_tonumber(L, 3));
+    return 1;
+}
+
 struct Fixture {
     luabind::State state;
     Fixture() {
@@ -35,6 +52,8 @@ struct Fixture {
         lua_State* L = state.Lua();
         lua_pushcfunction(L, &RawAdd);
         lua_setglobal(L, "rawAdd");
+        lua_pushcfunction(L, &RawTake);
+        lua_setglobal(L, "rawTake");
         new (lua_newuserdata(L, sizeof(Counter))) Counter();
         lua_setglobal(L, "rawCounter");
         state.DoString(R"(
@@ -45,6 +64,7 @@ struct Fixture {
             function raw(n) local c, add = rawCounter, rawAdd for i = 1, n do add(c, 1) end end
             local v = Vector3(1, 2, 3)
             function convert(n) local take = Bench.Convert.Take for i = 1, n do take('abc', v, i) end end
+            function rawConvert(n) local take = rawTake for i = 1, n do take('abc', v, i) end end
         )");
     }
 };
@@ -101,5 +121,10 @@ void BM_ArgumentConversion(benchmark::State& s) {
     RunLoop(s, "convert");
 }
 BENCHMARK(BM_ArgumentConversion);
+
+void BM_RawArgumentReads(benchmark::State& s) {
+    RunLoop(s, "rawConvert");
+}
+BENCHMARK(BM_RawArgumentReads);
 
 }  // namespace

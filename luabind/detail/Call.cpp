@@ -138,41 +138,79 @@ bool LoadChunk(StateData* data, std::string_view bytes, const std::string& chunk
     return false;
 }
 
-bool PushPath(StateData* data, std::string_view path) {
-    lua_State* L = data->L;
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
+namespace {
+
+// Splits a dotted name into its parts' strings, held in the registry.
+PathKeys SplitKeys(lua_State* L, std::string_view path) {
+    PathKeys keys;
     std::size_t start = 0;
     while (true) {
-        std::size_t dot = path.find('.', start);
-        std::string_view part = path.substr(
+        const std::size_t dot = path.find('.', start);
+        const std::string_view part = path.substr(
             start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
-        if (part.empty() || !lua_istable(L, -1)) {
+        if (part.empty()) {
+            for (const int ref : keys.refs)
+                luaL_unref(L, LUA_REGISTRYINDEX, ref);
+            keys.refs.clear();
+            return keys;
+        }
+        lua_pushlstring(L, part.data(), part.size());
+        keys.refs.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
+        if (dot == std::string_view::npos)
+            break;
+        start = dot + 1;
+    }
+    keys.valid = true;
+    return keys;
+}
+
+// Walks the parts from the globals; the value is left on the stack, or nothing and false.
+bool PushKeys(StateData* data, const PathKeys& keys) {
+    lua_State* L = data->L;
+    if (!keys.valid)
+        return false;
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    for (const int ref : keys.refs) {
+        if (!lua_istable(L, -1)) {
             lua_pop(L, 1);
             return false;
         }
-        lua_pushlstring(L, part.data(), part.size());
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
         lua_rawget(L, -2);
         if (lua_isnil(L, -1) && lua_getmetatable(L, -2)) {
             // Not a raw field, but the table has a metatable: index it in protected mode.
             lua_pop(L, 2);
             lua_pushcfunction(L, &IndexThunk);
             lua_pushvalue(L, -2);
-            lua_pushlstring(L, part.data(), part.size());
+            lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
             if (!ProtectedCall(data, 2, 1)) {
                 lua_pop(L, 1);
                 return false;
             }
         }
         lua_remove(L, -2);
-        if (dot == std::string_view::npos)
-            break;
-        start = dot + 1;
     }
     if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool PushPath(StateData* data, std::string_view path) {
+    auto it = data->pathKeys.find(path);
+    if (it != data->pathKeys.end())
+        return PushKeys(data, it->second);
+    PathKeys keys = SplitKeys(data->L, path);
+    if (data->pathKeys.size() < StateData::kMaxCachedPaths)
+        return PushKeys(data,
+                        data->pathKeys.emplace(std::string(path), std::move(keys)).first->second);
+    const bool found = PushKeys(data, keys);
+    for (const int ref : keys.refs)
+        luaL_unref(data->L, LUA_REGISTRYINDEX, ref);
+    return found;
 }
 
 std::string& PendingError() {
