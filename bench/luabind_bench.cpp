@@ -56,12 +56,23 @@ struct Fixture {
         lua_setglobal(L, "rawTake");
         new (lua_newuserdata(L, sizeof(Counter))) Counter();
         lua_setglobal(L, "rawCounter");
+        // The floor of any bound method: the same raw function reached by method syntax
+        // through a full userdata's metatable, with no binding code at all.
+        new (lua_newuserdata(L, sizeof(Counter))) Counter();
+        lua_newtable(L);
+        lua_newtable(L);
+        lua_pushcfunction(L, &RawAdd);
+        lua_setfield(L, -2, "Add");
+        lua_setfield(L, -2, "__index");
+        lua_setmetatable(L, -2);
+        lua_setglobal(L, "rawMethodCounter");
         state.DoString(R"(
             SocketClientLua = {}
             function SocketClientLua.DataIn(cmd, body, a, b, c, d, e, f, g) return cmd end
             counter = Bench.Counter()
             function bound(n) local c = counter for i = 1, n do c:Add(1) end end
             function raw(n) local c, add = rawCounter, rawAdd for i = 1, n do add(c, 1) end end
+            function rawMethod(n) local c = rawMethodCounter for i = 1, n do c:Add(1) end end
             local v = Vector3(1, 2, 3)
             function convert(n) local take = Bench.Convert.Take for i = 1, n do take('abc', v, i) end end
             function rawConvert(n) local take = rawTake for i = 1, n do take('abc', v, i) end end
@@ -116,6 +127,11 @@ void BM_RawCFunctionFromLua(benchmark::State& s) {
     RunLoop(s, "raw");
 }
 BENCHMARK(BM_RawCFunctionFromLua);
+
+void BM_RawCFunctionAsMethod(benchmark::State& s) {
+    RunLoop(s, "rawMethod");
+}
+BENCHMARK(BM_RawCFunctionAsMethod);
 
 void BM_ArgumentConversion(benchmark::State& s) {
     RunLoop(s, "convert");

@@ -101,19 +101,13 @@ int PushErrorHandler(lua_State* L) {
     return 1;
 }
 
-bool ProtectedCall(StateData* data, int nargs, int nresults) {
+bool ProtectedCallAt(StateData* data, int handler, int nargs, int nresults) {
     lua_State* L = data->L;
-    int base = lua_gettop(L) - nargs;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, data->errorHandlerRef);
-    lua_insert(L, base);
     data->errorMessage.clear();
     data->errorTraceback.clear();
     ++data->calls;
-    int rc = lua_pcall(L, nargs, nresults, base);
-    if (rc == 0) {
-        lua_remove(L, base);
+    if (lua_pcall(L, nargs, nresults, handler) == 0)
         return true;
-    }
     std::string message;
     std::string traceback;
     message.swap(data->errorMessage);
@@ -122,9 +116,22 @@ bool ProtectedCall(StateData* data, int nargs, int nresults) {
         const char* m = lua_tostring(L, -1);
         message = m ? m : "(error object is not a string)";
     }
-    lua_pop(L, 2);  // the error and the handler
+    lua_pop(L, 1);  // the error
     engine::Log::Error(message, traceback);
     return false;
+}
+
+bool ProtectedCall(StateData* data, int nargs, int nresults) {
+    lua_State* L = data->L;
+    int base = lua_gettop(L) - nargs;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, data->errorHandlerRef);
+    lua_insert(L, base);
+    if (!ProtectedCallAt(data, base, nargs, nresults)) {
+        lua_pop(L, 1);  // the handler
+        return false;
+    }
+    lua_remove(L, base);
+    return true;
 }
 
 bool LoadChunk(StateData* data, std::string_view bytes, const std::string& chunkName) {

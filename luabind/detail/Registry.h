@@ -199,6 +199,16 @@ private:
 // traceback. On failure logs the error (kind Error, the traceback as stack text), leaves
 // nothing and answers false; on success leaves nresults results.
 bool ProtectedCall(StateData* data, int nargs, int nresults);
+// The same for a call that pushed the message handler (PushHandler) before the function:
+// handler is its absolute index, and it stays on the stack (below the results) for the
+// caller's Entry to drop.
+bool ProtectedCallAt(StateData* data, int handler, int nargs, int nresults);
+// Pushes the message handler of every protected call, kept in the registry; answers its
+// absolute index.
+inline int PushHandler(StateData* data) {
+    lua_rawgeti(data->L, LUA_REGISTRYINDEX, data->errorHandlerRef);
+    return lua_gettop(data->L);
+}
 
 // Loads a chunk (named chunkName) and leaves it on the stack; logs and answers false on a
 // syntax error.
