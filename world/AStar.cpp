@@ -76,18 +76,21 @@ bool AStar::FindPath(float startX, float startY, float endX, float endY,
 namespace {
 
 // The slots seen by one search: bounds-checked cell and walkability lookups, inlined.
+// A cell the search has marked in the close table was walkable when marked, and nothing
+// changes cells during a search, so a mark answers without reading the cell.
 struct SlotView {
     GridNode* const* slots;
+    const std::uint8_t* marks;  // the close table
     std::int32_t width;
     std::int32_t height;
-    GridNode* At(std::int32_t row, std::int32_t col) const {
+    bool Walkable(std::int32_t row, std::int32_t col) const {
         if (std::uint32_t(row) >= std::uint32_t(width) ||
             std::uint32_t(col) >= std::uint32_t(height))
-            return nullptr;
-        return slots[std::size_t(col) * std::size_t(width) + std::size_t(row)];
-    }
-    bool Walkable(std::int32_t row, std::int32_t col) const {
-        const GridNode* node = At(row, col);
+            return false;
+        const std::size_t index = std::size_t(col) * std::size_t(width) + std::size_t(row);
+        if (marks[index] != 0)
+            return true;
+        const GridNode* node = slots[index];
         return node && node->walkable;
     }
     // Grid::balkRound at distance 1.
@@ -111,7 +114,7 @@ bool AStar::_Search(GridNode* start, GridNode* goal) {
     touched_.clear();
     touched_.push_back(
         std::uint32_t(std::size_t(start->col) * std::size_t(gridWidth_) + std::size_t(start->row)));
-    const SlotView view{grid_->Slots().data(), gridWidth_, gridHeight_};
+    const SlotView view{grid_->Slots().data(), closeSet_.data(), gridWidth_, gridHeight_};
 
     records_.push_back({0.0f, 0.0f, start, -1});
     _AddNode(0);
