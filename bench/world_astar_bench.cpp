@@ -157,11 +157,12 @@ void HostAStar(benchmark::State& state, MapKind kind) {
         const bool found = astar.FindPath(q.from.x, q.from.y, q.to.x, q.to.y, path);
         const auto& stats = astar.LastStats();
         expansions = stats.expansions;
-        // The close table, each record with its cell's close-table index, and the open
+        // The close table, the records, the list of close-table entries set, and the open
         // list's entries at their peak.
         if (stats.searched)
             nodeBytes = std::size_t(map.grid->gridWidth()) * std::size_t(map.grid->gridHeight()) +
-                        std::size_t(stats.records) * (sizeof(AStarNode) + sizeof(std::uint32_t)) +
+                        std::size_t(stats.records) * sizeof(AStarNode) +
+                        std::size_t(stats.marked) * sizeof(std::uint32_t) +
                         std::size_t(stats.peakOpen) * sizeof(std::int32_t);
         return found;
     };

@@ -75,23 +75,36 @@ bool AStar::FindPath(float startX, float startY, float endX, float endY,
 
 namespace {
 
-// The slots seen by one search: bounds-checked cell and walkability lookups, inlined.
-// A cell the search has marked in the close table was walkable when marked, and nothing
-// changes cells during a search, so a mark answers without reading the cell.
+// Close-table value of a cell the search found missing or blocked, so that it is not read
+// again; like the others it is reset when the search ends. (0 not seen, 1 expanded and 99
+// queued are the table's own values.)
+constexpr std::uint8_t kBlockedMark = 2;
+
+// The slots seen by one search: bounds-checked walkability lookups, inlined. A cell the
+// search has queued or expanded was walkable then, and nothing changes cells during a
+// search, so a mark answers without reading the cell.
 struct SlotView {
     GridNode* const* slots;
-    const std::uint8_t* marks;  // the close table
+    std::uint8_t* marks;  // the close table
+    std::vector<std::uint32_t>* touched;
     std::int32_t width;
     std::int32_t height;
+    void MarkBlocked(std::size_t index) const {
+        marks[index] = kBlockedMark;
+        touched->push_back(std::uint32_t(index));
+    }
     bool Walkable(std::int32_t row, std::int32_t col) const {
         if (std::uint32_t(row) >= std::uint32_t(width) ||
             std::uint32_t(col) >= std::uint32_t(height))
             return false;
         const std::size_t index = std::size_t(col) * std::size_t(width) + std::size_t(row);
-        if (marks[index] != 0)
-            return true;
+        if (const std::uint8_t mark = marks[index]; mark != 0)
+            return mark != kBlockedMark;
         const GridNode* node = slots[index];
-        return node && node->walkable;
+        if (node && node->walkable)
+            return true;
+        MarkBlocked(index);
+        return false;
     }
     // Grid::balkRound at distance 1.
     bool NextToBlocked(std::int32_t row, std::int32_t col) const {
@@ -114,7 +127,8 @@ bool AStar::_Search(GridNode* start, GridNode* goal) {
     touched_.clear();
     touched_.push_back(
         std::uint32_t(std::size_t(start->col) * std::size_t(gridWidth_) + std::size_t(start->row)));
-    const SlotView view{grid_->Slots().data(), closeSet_.data(), gridWidth_, gridHeight_};
+    const SlotView view{grid_->Slots().data(), closeSet_.data(), &touched_, gridWidth_,
+                        gridHeight_};
 
     records_.push_back({0.0f, 0.0f, start, -1});
     _AddNode(0);
@@ -148,7 +162,11 @@ bool AStar::_Search(GridNode* start, GridNode* goal) {
             if (mark != 0)
                 continue;
             GridNode* next = view.slots[index];
-            if (!next || !next->walkable || next->areaid != area)
+            if (!next || !next->walkable) {
+                view.MarkBlocked(index);
+                continue;
+            }
+            if (next->areaid != area)
                 continue;
             float g = current.g + float(NEARBY[t + 2]);
             g = g + float(view.NextToBlocked(row, col) ? WALL_PENALTY : 0);
@@ -162,6 +180,7 @@ bool AStar::_Search(GridNode* start, GridNode* goal) {
     }
     stats_.expansions = expansions;
     stats_.records = std::int32_t(records_.size());
+    stats_.marked = std::int32_t(touched_.size());
     return found;
 }
 

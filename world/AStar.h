@@ -34,6 +34,7 @@ struct AStarStats {
     std::int32_t expansions = 0;  // records taken from the open list
     std::int32_t records = 0;     // records made (one per queued cell)
     std::int32_t peakOpen = 0;    // largest open list
+    std::int32_t marked = 0;      // close-table entries set (and reset afterwards)
 };
 
 class AStar {
@@ -96,7 +97,7 @@ private:
     // Only cells with a record are ever marked, so a search resets just those.
     std::vector<std::uint8_t> closeSet_;
     std::vector<AStarNode> records_;      // records of the current call; [0] is the start
-    std::vector<std::uint32_t> touched_;  // close-table index of each record's cell
+    std::vector<std::uint32_t> touched_;  // close-table entries the search set
     AStarOpenList openList_;
     std::vector<GridNode*> cellPath_;  // turning points, from the cell before the goal back
     std::vector<glm::vec2> smoothed_;  // the smoothed points, from the start on
