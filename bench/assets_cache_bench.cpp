@@ -1,7 +1,9 @@
 // The asset cache and facade on hot paths, on bundles built by the packer: a counted lookup of
 // a cached asset and its release, the facade's synchronous load of a cached template, a pooled
 // instance taken and parked again, and a bundle open with its main asset against a plain read
-// of the same bytes in the same run (the gap is the container's index and the decode).
+// of the same bytes in the same run (the gap is the container's index and the decode); and
+// the facade's load of a new instance from a cached template against a plain hash lookup of
+// the template and an instantiate, each instance destroyed again the same way.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "assets/AssetConst.h"
 #include "assets/AssetMgr.h"
@@ -16,6 +19,7 @@
 #include "engine/AssetBundle.h"
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
+#include "engine/Instantiate.h"
 #include "engine/ObjectTemplate.h"
 #include "engine/Player.h"
 #include "tests/support/TempDir.h"
@@ -102,6 +106,51 @@ void BM_PooledInstanceGetAndPark(benchmark::State& state) {
     Env().player->Step(1.0 / 30);  // carries out the pool root's destruction
 }
 BENCHMARK(BM_PooledInstanceGetAndPark);
+
+// Destroyed instances leave the scene at the end of a frame; a frame now and then, outside
+// the timing, keeps the scene as small in both benchmarks.
+void StepFrameEvery(benchmark::State& state, std::int64_t& made) {
+    if (++made % 256 != 0)
+        return;
+    state.PauseTiming();
+    Env().player->Step(1.0 / 30);
+    state.ResumeTiming();
+}
+
+void BM_ResourcerCachedLoad(benchmark::State& state) {
+    Env();
+    AssetMgr::instance().GetAsset<engine::ObjectTemplate>("prefabs/hero");  // held for the run
+    std::int64_t made = 0;
+    for (auto _ : state) {
+        engine::GameObject* go = Resourcer::GetPure("prefabs", "hero");
+        benchmark::DoNotOptimize(go);
+        Resourcer::Recycle(go, /*canPool=*/false, /*destroy=*/true);
+        StepFrameEvery(state, made);
+    }
+    state.SetItemsProcessed(state.iterations());
+    AssetMgr::instance().Clear();
+    Env().player->Step(1.0 / 30);
+}
+BENCHMARK(BM_ResourcerCachedLoad);
+
+void BM_HashLookupAndInstantiate(benchmark::State& state) {
+    Env();
+    auto* original = AssetMgr::instance().GetAsset<engine::ObjectTemplate>("prefabs/hero");
+    const std::unordered_map<std::string, engine::ObjectTemplate*> templates = {
+        {"prefabs/hero", original}};
+    const std::string path = "prefabs/hero";
+    std::int64_t made = 0;
+    for (auto _ : state) {
+        engine::GameObject* go = engine::Instantiate(templates.find(path)->second);
+        benchmark::DoNotOptimize(go);
+        engine::Object::Destroy(go);
+        StepFrameEvery(state, made);
+    }
+    state.SetItemsProcessed(state.iterations());
+    AssetMgr::instance().Clear();
+    Env().player->Step(1.0 / 30);
+}
+BENCHMARK(BM_HashLookupAndInstantiate);
 
 void BM_BundleOpenAndMainAsset(benchmark::State& state) {
     Env();

@@ -1,6 +1,7 @@
 // The binding layer's call overhead: a global called by dotted name against a raw
 // lua_pcall of the same function, and a bound method called from Lua against a raw C
-// function doing the same work, plus argument conversion.
+// function doing the same work, plus argument conversion (text, vector, number) beside a raw
+// C function reading the same values.
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,22 @@ int RawAdd(lua_State* L) {
     return 1;
 }
 
+// The same reads as Bench.Convert.Take's conversion, done raw: the text, the vector's
+// three fields, the number.
+int RawTake(lua_State* L) {
+    std::size_t n = 0;
+    lua_tolstring(L, 1, &n);
+    double v[3];
+    const char* fields[] = {"x", "y", "z"};
+    for (int i = 0; i < 3; ++i) {
+        lua_getfield(L, 2, fields[i]);
+        v[i] = lua_tonumber(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pushnumber(L, static_cast<double>(n) + static_cast<int>(v[0]) + lua_tonumber(L, 3));
+    return 1;
+}
+
 struct Fixture {
     luabind::State state;
     Fixture() {
@@ -35,16 +52,30 @@ struct Fixture {
         lua_State* L = state.Lua();
         lua_pushcfunction(L, &RawAdd);
         lua_setglobal(L, "rawAdd");
+        lua_pushcfunction(L, &RawTake);
+        lua_setglobal(L, "rawTake");
         new (lua_newuserdata(L, sizeof(Counter))) Counter();
         lua_setglobal(L, "rawCounter");
+        // The floor of any bound method: the same raw function reached by method syntax
+        // through a full userdata's metatable, with no binding code at all.
+        new (lua_newuserdata(L, sizeof(Counter))) Counter();
+        lua_newtable(L);
+        lua_newtable(L);
+        lua_pushcfunction(L, &RawAdd);
+        lua_setfield(L, -2, "Add");
+        lua_setfield(L, -2, "__index");
+        lua_setmetatable(L, -2);
+        lua_setglobal(L, "rawMethodCounter");
         state.DoString(R"(
             SocketClientLua = {}
             function SocketClientLua.DataIn(cmd, body, a, b, c, d, e, f, g) return cmd end
             counter = Bench.Counter()
             function bound(n) local c = counter for i = 1, n do c:Add(1) end end
             function raw(n) local c, add = rawCounter, rawAdd for i = 1, n do add(c, 1) end end
+            function rawMethod(n) local c = rawMethodCounter for i = 1, n do c:Add(1) end end
             local v = Vector3(1, 2, 3)
             function convert(n) local take = Bench.Convert.Take for i = 1, n do take('abc', v, i) end end
+            function rawConvert(n) local take = rawTake for i = 1, n do take('abc', v, i) end end
         )");
     }
 };
@@ -97,9 +128,19 @@ void BM_RawCFunctionFromLua(benchmark::State& s) {
 }
 BENCHMARK(BM_RawCFunctionFromLua);
 
+void BM_RawCFunctionAsMethod(benchmark::State& s) {
+    RunLoop(s, "rawMethod");
+}
+BENCHMARK(BM_RawCFunctionAsMethod);
+
 void BM_ArgumentConversion(benchmark::State& s) {
     RunLoop(s, "convert");
 }
 BENCHMARK(BM_ArgumentConversion);
+
+void BM_RawArgumentReads(benchmark::State& s) {
+    RunLoop(s, "rawConvert");
+}
+BENCHMARK(BM_RawArgumentReads);
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The per-frame tick pump over 10,000 registered ticks; reports the time per tick.
+// The per-frame tick pump over 10,000 registered ticks beside a plain loop calling the same
+// ticks' updates; reports the time per tick.
 
 #include "host/core/Tick.h"
 #include "host/core/TickManager.h"
@@ -35,6 +36,27 @@ void BM_TickPump(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TickPump);
+
+// The baseline: the same ticks' updates from a plain loop over a vector, last first as the
+// pump walks, without the pump's validity and pause checks.
+void BM_PlainLoopOverTheSameTicks(benchmark::State& state) {
+    std::vector<std::unique_ptr<CountingTick>> ticks;
+    std::vector<Tick*> plain;
+    for (int i = 0; i < kTicks; ++i) {
+        ticks.push_back(std::make_unique<CountingTick>());
+        plain.push_back(ticks.back().get());
+    }
+    for (auto _ : state) {
+        for (std::size_t i = plain.size(); i-- > 0;)
+            plain[i]->Update(0.016f);
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(ticks.front()->total);
+    state.counters["per_tick"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kTicks,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlainLoopOverTheSameTicks);
 
 // Endless zero-delay timers, as the game connections use, each with one handler.
 void BM_TimerPump(benchmark::State& state) {

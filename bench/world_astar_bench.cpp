@@ -152,21 +152,25 @@ void Report(benchmark::State& state, std::size_t queries, const Footprint& f) {
 void HostAStar(benchmark::State& state, MapKind kind) {
     const BenchMap& map = world_bench::GetMap(kind);
     AStar astar(map.grid.get());
+    std::vector<glm::vec2> path;  // reused, as the terrain service reuses its own
     auto run = [&](const Query& q, std::int32_t& expansions, std::size_t& nodeBytes) {
-        const bool found = !astar.FindPath(q.from.x, q.from.y, q.to.x, q.to.y).empty();
+        const bool found = astar.FindPath(q.from.x, q.from.y, q.to.x, q.to.y, path);
         const auto& stats = astar.LastStats();
         expansions = stats.expansions;
+        // The close table, the records, the list of close-table entries set, and the open
+        // list's entries at their peak.
         if (stats.searched)
             nodeBytes = std::size_t(map.grid->gridWidth()) * std::size_t(map.grid->gridHeight()) +
                         std::size_t(stats.records) * sizeof(AStarNode) +
-                        std::size_t(stats.peakOpen) * (sizeof(float) + sizeof(std::int32_t));
+                        std::size_t(stats.marked) * sizeof(std::uint32_t) +
+                        std::size_t(stats.peakOpen) * sizeof(std::int32_t);
         return found;
     };
     Measure(map.queries, run);  // warm-up: the close table and search storage are made once
     const Footprint footprint = Measure(map.queries, run);
     for (auto _ : state)
         for (const Query& q : map.queries)
-            benchmark::DoNotOptimize(astar.FindPath(q.from.x, q.from.y, q.to.x, q.to.y));
+            benchmark::DoNotOptimize(astar.FindPath(q.from.x, q.from.y, q.to.x, q.to.y, path));
     Report(state, map.queries.size(), footprint);
     state.counters["retained_B"] = double(astar.StorageBytes());
 }

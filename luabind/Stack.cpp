@@ -143,28 +143,34 @@ int BytesScore(lua_State* L, int idx) {
 namespace {
 
 void PushVariantAt(lua_State* L, const Variant& v, int depth) {
+    // A single value needs the one slot every push may take (callers check their
+    // counts, as for any other value); only the kinds below push more.
+    switch (v.kind()) {
+        case Variant::Kind::None:
+            lua_pushnil(L);
+            return;
+        case Variant::Kind::Bool:
+            lua_pushboolean(L, v.AsBool());
+            return;
+        case Variant::Kind::Integer:
+            lua_pushnumber(L, static_cast<lua_Number>(v.AsInteger()));
+            return;
+        case Variant::Kind::Double:
+            lua_pushnumber(L, v.AsDouble());
+            return;
+        case Variant::Kind::Text:
+            Stack<std::string>::Push(L, v.AsText());
+            return;
+        case Variant::Kind::Bytes:
+            Stack<Bytes>::Push(L, v.AsBytes());
+            return;
+        default:
+            break;
+    }
     if (depth > kMaxVariantDepth)
         throw Error("value nesting too deep");
     CheckStack(L, 3);
     switch (v.kind()) {
-        case Variant::Kind::None:
-            lua_pushnil(L);
-            break;
-        case Variant::Kind::Bool:
-            lua_pushboolean(L, v.AsBool());
-            break;
-        case Variant::Kind::Integer:
-            lua_pushnumber(L, static_cast<lua_Number>(v.AsInteger()));
-            break;
-        case Variant::Kind::Double:
-            lua_pushnumber(L, v.AsDouble());
-            break;
-        case Variant::Kind::Text:
-            Stack<std::string>::Push(L, v.AsText());
-            break;
-        case Variant::Kind::Bytes:
-            Stack<Bytes>::Push(L, v.AsBytes());
-            break;
         case Variant::Kind::Array: {
             const auto& a = v.AsArray();
             lua_createtable(L, static_cast<int>(a.size()), 0);
@@ -200,6 +206,8 @@ void PushVariantAt(lua_State* L, const Variant& v, int depth) {
         case Variant::Kind::Script:
             v.AsScript().Push(L);
             break;
+        default:
+            break;  // the single values above
     }
 }
 

@@ -442,7 +442,10 @@ struct Stack<T> {
 template <>
 struct Stack<Variant> {
     static int Push(lua_State* L, const Variant& v) {
-        detail::PushVariant(L, v);
+        if (v.IsNone())
+            lua_pushnil(L);  // the common filler argument, without the call
+        else
+            detail::PushVariant(L, v);
         return 1;
     }
     static Variant Get(lua_State* L, int idx) { return detail::ReadVariant(L, idx); }

@@ -104,12 +104,13 @@ template <class... A>
 bool State::Call(std::string_view path, A&&... args) {
     if (!detail::CheckMainThread("State::Call") || !data_ || data_->closePending)
         return false;
-    detail::Entry entry(data_);
+    detail::Entry entry(data_);  // also drops the handler below the function
+    const int handler = detail::PushHandler(data_);
     if (!PushFunction(path))
         return false;
     if (!detail::PushArguments(data_->L, path, std::forward<A>(args)...))
         return false;
-    return detail::ProtectedCall(data_, static_cast<int>(sizeof...(A)), 0);
+    return detail::ProtectedCallAt(data_, handler, static_cast<int>(sizeof...(A)), 0);
 }
 
 template <class R, class... A>
@@ -117,14 +118,15 @@ std::optional<R> State::Invoke(std::string_view path, A&&... args) {
     detail::CheckOwnedResult<R>();
     if (!detail::CheckMainThread("State::Invoke") || !data_ || data_->closePending)
         return std::nullopt;
-    detail::Entry entry(data_);
+    detail::Entry entry(data_);  // also drops the handler below the function
+    const int handler = detail::PushHandler(data_);
     if (!PushFunction(path))
         return std::nullopt;
     lua_State* L = data_->L;
     if (!detail::PushArguments(L, path, std::forward<A>(args)...))
         return std::nullopt;
     constexpr int n = detail::ResultCount<R>();
-    if (!detail::ProtectedCall(data_, static_cast<int>(sizeof...(A)), n))
+    if (!detail::ProtectedCallAt(data_, handler, static_cast<int>(sizeof...(A)), n))
         return std::nullopt;
     try {
         return detail::ReadResults<R>(L, lua_gettop(L) - n + 1);

@@ -12,6 +12,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "world/AStarOpenList.h"
 #include "world/GridNode.h"
 
 namespace Solvane::Scene {
@@ -33,6 +34,7 @@ struct AStarStats {
     std::int32_t expansions = 0;  // records taken from the open list
     std::int32_t records = 0;     // records made (one per queued cell)
     std::int32_t peakOpen = 0;    // largest open list
+    std::int32_t marked = 0;      // close-table entries set (and reset afterwards)
 };
 
 class AStar {
@@ -61,6 +63,14 @@ public:
     // Drops the close table and the search storage.
     void Destroy();
 
+    // The same, writing the points into `path` (emptied first) so that a caller reusing
+    // one vector makes no allocation per query; false when there is no path.
+    bool FindPath(float startX, float startY, float endX, float endY, std::vector<glm::vec2>& path);
+
+    // Removes a waiting record from the open list; false when it is not there. Nothing in
+    // the host calls it: a queued cell is never given a better record.
+    bool _RemoveNode(std::int32_t record);
+
     const AStarStats& LastStats() const { return stats_; }
 
     // Where the open list puts a new record of value f among `count` records sorted by
@@ -74,16 +84,9 @@ public:
     std::size_t StorageBytes() const;
 
 private:
-    struct OpenEntry {
-        float f;
-        std::int32_t record;
-    };
-
     bool _Search(GridNode* start, GridNode* goal);
     void _AddNode(std::int32_t record);
-    std::int32_t _TakeFirst();
-    std::size_t _OpenCount() const { return openList_.size() - openHead_; }
-    float _OpenF(std::size_t i) const { return openList_[openHead_ + i].f; }
+    void _ResetCloseSet();
     void _GetPath(std::int32_t goalParent);
     void _OptimizationPath();
 
@@ -91,11 +94,11 @@ private:
     std::int32_t gridWidth_ = 0;
     std::int32_t gridHeight_ = 0;
     // Per cell ([col][row] at col * gridWidth + row): 0 not seen, 1 expanded, 99 queued.
+    // Only cells with a record are ever marked, so a search resets just those.
     std::vector<std::uint8_t> closeSet_;
-    std::vector<AStarNode> records_;  // records of the current call; [0] is the start
-    // Sorted by ascending f from openHead_ on; taking the best advances openHead_.
-    std::vector<OpenEntry> openList_;
-    std::size_t openHead_ = 0;
+    std::vector<AStarNode> records_;      // records of the current call; [0] is the start
+    std::vector<std::uint32_t> touched_;  // close-table entries the search set
+    AStarOpenList openList_;
     std::vector<GridNode*> cellPath_;  // turning points, from the cell before the goal back
     std::vector<glm::vec2> smoothed_;  // the smoothed points, from the start on
     AStarStats stats_;

@@ -59,6 +59,10 @@ public:
     float ToX(std::int32_t row) const;
     float ToY(std::int32_t col) const;
 
+    // Every slot, [col][row] at col * gridWidth + row (null: empty), for tight loops that
+    // do their own bounds checks.
+    std::span<GridNode* const> Slots() const { return data_; }
+
     // The cell, or null when the slot is empty or outside the grid.
     GridNode* getNodeBy(std::int32_t row, std::int32_t col) const;
     GridNode* getNode(float x, float y) const { return getNodeBy(ToRow(x), ToCol(y)); }

@@ -69,7 +69,8 @@ const std::string& MapTerrain::FindPath(const engine::Vector3& from, const engin
     strBuilder_.clear();
     if (!grid_)
         return strBuilder_;
-    AppendWalkPathText(strBuilder_, astar_.FindPath(from.z, from.x, to.z, to.x));
+    astar_.FindPath(from.z, from.x, to.z, to.x, pathPoints_);
+    AppendWalkPathText(strBuilder_, pathPoints_);
     return strBuilder_;
 }
 

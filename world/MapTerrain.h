@@ -103,6 +103,7 @@ private:
     AStar astar_;
     std::unique_ptr<MapObstacle> obstacle_;
     std::string strBuilder_;
+    std::vector<glm::vec2> pathPoints_;  // reused by every FindPath
 };
 
 }  // namespace Solvane::Scene

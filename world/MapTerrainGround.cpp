@@ -98,8 +98,10 @@ engine::Vector3 MapTerrain::GetWalkPoint(const engine::Vector3& p, float angle,
         // the grid, so the cap changes no answer.
         const std::int64_t maxSamples =
             2 * (std::int64_t(grid_->gridWidth()) + grid_->gridHeight()) + 4;
-        float s = grid_->SEARCH_UNIT;
-        for (std::int64_t i = 0; i < maxSamples; ++i, s += grid_->SEARCH_UNIT) {
+        // Sample k lies at k times the unit, each product in float: a running sum would
+        // drift by a rounding per step and put samples near a cell edge in the next cell.
+        for (std::int64_t k = 1; k <= maxSamples; ++k) {
+            const float s = float(k) * grid_->SEARCH_UNIT;
             const float d = std::min(s, distance);
             const GridNode* cell = grid_->getNode(p.z + d * cos, p.x + d * sin);
             if (!cell || !cell->walkable)
@@ -148,14 +150,17 @@ bool MapTerrain::IsPathWalkable(const engine::Vector3& p, float radian, float di
         const float step = side * s;
         const float reach = c * distance;
         const double limit = s * (double(reach) + (double(side) - 0.01) * s);
-        for (float g = step; s * g < limit; g += step) {
+        // Sample k at k times the step (in float), not a running sum that drifts.
+        float g = step;
+        for (std::int64_t k = 1; s * g < limit; g = float(++k) * step) {
             const float x = p.z + g;
             const auto y = float(double(p.x) + double(g) * tan);
             if (const GridNode* cell = grid.getNode(x, y); cell && cell->walkable)
                 return true;
             // Past the grid's far edge the samples never come back onto it.
             const std::int32_t row = grid.ToRow(x);
-            if ((s > 0 && row >= grid.gridWidth()) || (s < 0 && row < 0) || g + step == g)
+            if ((s > 0 && row >= grid.gridWidth()) || (s < 0 && row < 0) ||
+                float(k + 1) * step == g)
                 break;
         }
     }
@@ -166,13 +171,15 @@ bool MapTerrain::IsPathWalkable(const engine::Vector3& p, float radian, float di
         const float step = side * s;
         const float reach = n * distance;
         const double limit = s * (double(reach) + (double(side) - 0.01) * s);
-        for (float m = step; s * m < limit; m += step) {
+        float m = step;
+        for (std::int64_t k = 1; s * m < limit; m = float(++k) * step) {
             const auto x = float(double(p.z) + double(m) / tan);
             const float y = p.x + m;
             if (const GridNode* cell = grid.getNode(x, y); cell && cell->walkable)
                 return true;
             const std::int32_t col = grid.ToCol(y);
-            if ((s > 0 && col >= grid.gridHeight()) || (s < 0 && col < 0) || m + step == m)
+            if ((s > 0 && col >= grid.gridHeight()) || (s < 0 && col < 0) ||
+                float(k + 1) * step == m)
                 break;
         }
     }

@@ -31,15 +31,14 @@ void TickManager::Update(float delta) {
     } pumping(pumping_);
     for (std::size_t i = _timers.size(); i-- > 0;) {
         Tick* tick = _timers[i];
-        if (tick == nullptr || !tick->isValid) {
-            _timers.erase(_timers.begin() + static_cast<std::ptrdiff_t>(i));
-            if (tick != nullptr)
-                --tick->listEntries_;
+        if (tick != nullptr && tick->isValid) [[likely]] {
+            if (!tick->isPause)
+                tick->Update(delta);  // may register, invalidate or destroy ticks, itself too
             continue;
         }
-        if (tick->isPause)
-            continue;
-        tick->Update(delta);  // may register, invalidate or destroy ticks, itself included
+        _timers.erase(_timers.begin() + static_cast<std::ptrdiff_t>(i));
+        if (tick != nullptr)
+            --tick->listEntries_;
     }
 }
 

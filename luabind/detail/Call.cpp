@@ -101,19 +101,13 @@ int PushErrorHandler(lua_State* L) {
     return 1;
 }
 
-bool ProtectedCall(StateData* data, int nargs, int nresults) {
+bool ProtectedCallAt(StateData* data, int handler, int nargs, int nresults) {
     lua_State* L = data->L;
-    int base = lua_gettop(L) - nargs;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, data->errorHandlerRef);
-    lua_insert(L, base);
     data->errorMessage.clear();
     data->errorTraceback.clear();
     ++data->calls;
-    int rc = lua_pcall(L, nargs, nresults, base);
-    if (rc == 0) {
-        lua_remove(L, base);
+    if (lua_pcall(L, nargs, nresults, handler) == 0)
         return true;
-    }
     std::string message;
     std::string traceback;
     message.swap(data->errorMessage);
@@ -122,9 +116,22 @@ bool ProtectedCall(StateData* data, int nargs, int nresults) {
         const char* m = lua_tostring(L, -1);
         message = m ? m : "(error object is not a string)";
     }
-    lua_pop(L, 2);  // the error and the handler
+    lua_pop(L, 1);  // the error
     engine::Log::Error(message, traceback);
     return false;
+}
+
+bool ProtectedCall(StateData* data, int nargs, int nresults) {
+    lua_State* L = data->L;
+    int base = lua_gettop(L) - nargs;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, data->errorHandlerRef);
+    lua_insert(L, base);
+    if (!ProtectedCallAt(data, base, nargs, nresults)) {
+        lua_pop(L, 1);  // the handler
+        return false;
+    }
+    lua_remove(L, base);
+    return true;
 }
 
 bool LoadChunk(StateData* data, std::string_view bytes, const std::string& chunkName) {
@@ -138,41 +145,79 @@ bool LoadChunk(StateData* data, std::string_view bytes, const std::string& chunk
     return false;
 }
 
-bool PushPath(StateData* data, std::string_view path) {
-    lua_State* L = data->L;
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
+namespace {
+
+// Splits a dotted name into its parts' strings, held in the registry.
+PathKeys SplitKeys(lua_State* L, std::string_view path) {
+    PathKeys keys;
     std::size_t start = 0;
     while (true) {
-        std::size_t dot = path.find('.', start);
-        std::string_view part = path.substr(
+        const std::size_t dot = path.find('.', start);
+        const std::string_view part = path.substr(
             start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
-        if (part.empty() || !lua_istable(L, -1)) {
+        if (part.empty()) {
+            for (const int ref : keys.refs)
+                luaL_unref(L, LUA_REGISTRYINDEX, ref);
+            keys.refs.clear();
+            return keys;
+        }
+        lua_pushlstring(L, part.data(), part.size());
+        keys.refs.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
+        if (dot == std::string_view::npos)
+            break;
+        start = dot + 1;
+    }
+    keys.valid = true;
+    return keys;
+}
+
+// Walks the parts from the globals; the value is left on the stack, or nothing and false.
+bool PushKeys(StateData* data, const PathKeys& keys) {
+    lua_State* L = data->L;
+    if (!keys.valid)
+        return false;
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    for (const int ref : keys.refs) {
+        if (!lua_istable(L, -1)) {
             lua_pop(L, 1);
             return false;
         }
-        lua_pushlstring(L, part.data(), part.size());
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
         lua_rawget(L, -2);
         if (lua_isnil(L, -1) && lua_getmetatable(L, -2)) {
             // Not a raw field, but the table has a metatable: index it in protected mode.
             lua_pop(L, 2);
             lua_pushcfunction(L, &IndexThunk);
             lua_pushvalue(L, -2);
-            lua_pushlstring(L, part.data(), part.size());
+            lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
             if (!ProtectedCall(data, 2, 1)) {
                 lua_pop(L, 1);
                 return false;
             }
         }
         lua_remove(L, -2);
-        if (dot == std::string_view::npos)
-            break;
-        start = dot + 1;
     }
     if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool PushPath(StateData* data, std::string_view path) {
+    auto it = data->pathKeys.find(path);
+    if (it != data->pathKeys.end())
+        return PushKeys(data, it->second);
+    PathKeys keys = SplitKeys(data->L, path);
+    if (data->pathKeys.size() < StateData::kMaxCachedPaths)
+        return PushKeys(data,
+                        data->pathKeys.emplace(std::string(path), std::move(keys)).first->second);
+    const bool found = PushKeys(data, keys);
+    for (const int ref : keys.refs)
+        luaL_unref(data->L, LUA_REGISTRYINDEX, ref);
+    return found;
 }
 
 std::string& PendingError() {

@@ -187,6 +187,30 @@ void CollectNames(const ClassInfo* cls, std::set<std::string>& names,
         CollectNames(base.base, names, events);
 }
 
+bool TableIsEmpty(lua_State* L, int ref) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+    lua_pushnil(L);
+    const bool empty = lua_next(L, -2) == 0;
+    lua_pop(L, empty ? 1 : 3);
+    return empty;
+}
+
+// Without properties (own, inherited or static) an instance lookup is a raw read of the
+// class table, and a miss falls to the class table's static lookup, which finds nothing:
+// the same answers as the lookup closure, so the class table serves as __index directly.
+void UpdateIndexMode(StateData* data, ClassInfo* cls) {
+    lua_State* L = data->L;
+    const bool table = TableIsEmpty(L, cls->propsRef) && TableIsEmpty(L, cls->staticPropsRef);
+    if (table == cls->indexIsTable)
+        return;
+    cls->indexIsTable = table;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatableRef);
+    lua_pushliteral(L, "__index");
+    lua_rawgeti(L, LUA_REGISTRYINDEX, table ? cls->classTableRef : cls->indexClosureRef);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
 // Writes what name means in cls into its Lua tables, then into derived classes that do not
 // declare the name themselves.
 void Refresh(StateData* data, ClassInfo* cls, const std::string& name) {
@@ -216,6 +240,7 @@ void Refresh(StateData* data, ClassInfo* cls, const std::string& name) {
         lua_pushnil(L);
     lua_rawset(L, -3);
     lua_pop(L, 3);
+    UpdateIndexMode(data, cls);
     for (ClassInfo* d : cls->derived)
         if (!d->own.count(name))
             Refresh(data, d, name);
@@ -425,6 +450,8 @@ ClassInfo* RegisterClass(StateData* data, const void* typeKey, const std::type_i
     lua_pushvalue(L, props);
     lua_pushlightuserdata(L, cls);
     lua_pushcclosure(L, &InstanceIndex, 3);
+    lua_pushvalue(L, -1);
+    cls->indexClosureRef = NewRef(L);
     lua_setfield(L, mt, "__index");
     lua_pushvalue(L, props);
     lua_pushlightuserdata(L, cls);
@@ -481,6 +508,7 @@ ClassInfo* RegisterClass(StateData* data, const void* typeKey, const std::type_i
         Refresh(data, cls, n);
     for (const auto& e : events)
         RefreshMeta(data, cls, e);
+    UpdateIndexMode(data, cls);
     return cls;
 }
 

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -121,12 +122,30 @@ struct ClassInfo {
     int classTableRef = LUA_NOREF;
     int propsRef = LUA_NOREF;        // instance properties: name -> PropertyInfo*
     int staticPropsRef = LUA_NOREF;  // static properties: name -> PropertyInfo*
+    // The instance lookup closure; the metatable's __index is the class table itself
+    // instead while the class has no properties at all, so that a method lookup runs no
+    // host code.
+    int indexClosureRef = LUA_NOREF;
+    bool indexIsTable = false;
 };
 
 class ValueTypeRegistry;
 
 // Everything one Lua state owns on the host side. Reached from any lua_State of the state
 // through the allocator's user data.
+// Dotted names looked up from the host, split once per state: each part's Lua string is
+// held in the registry, so a lookup pushes it by reference instead of hashing it again.
+struct PathKeys {
+    bool valid = false;     // false: an empty part ("a..b", ".a"), never found
+    std::vector<int> refs;  // registry references of the parts' strings, in order
+};
+struct PathHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept {
+        return std::hash<std::string_view>()(s);
+    }
+};
+
 struct StateData {
     lua_State* L = nullptr;
     std::uint64_t generation = 0;
@@ -143,6 +162,9 @@ struct StateData {
     std::deque<PropertyInfo> properties;
     int valueMetatableRefs[8] = {LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF,
                                  LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF};
+    // Bounded: names past the bound are split on every lookup instead.
+    static constexpr std::size_t kMaxCachedPaths = 512;
+    std::unordered_map<std::string, PathKeys, PathHash, std::equal_to<>> pathKeys;
 };
 
 inline StateData* DataOf(lua_State* L) {
@@ -177,6 +199,16 @@ private:
 // traceback. On failure logs the error (kind Error, the traceback as stack text), leaves
 // nothing and answers false; on success leaves nresults results.
 bool ProtectedCall(StateData* data, int nargs, int nresults);
+// The same for a call that pushed the message handler (PushHandler) before the function:
+// handler is its absolute index, and it stays on the stack (below the results) for the
+// caller's Entry to drop.
+bool ProtectedCallAt(StateData* data, int handler, int nargs, int nresults);
+// Pushes the message handler of every protected call, kept in the registry; answers its
+// absolute index.
+inline int PushHandler(StateData* data) {
+    lua_rawgeti(data->L, LUA_REGISTRYINDEX, data->errorHandlerRef);
+    return lua_gettop(data->L);
+}
 
 // Loads a chunk (named chunkName) and leaves it on the stack; logs and answers false on a
 // syntax error.

@@ -186,6 +186,38 @@ TEST_F(ClassTest, MembersAddedLaterReachDerivedClasses) {
     )");
 }
 
+// A class without any property answers instance lookups straight from its class table;
+// the answers are those of a class with properties, and stay right when properties are
+// added later, also to a base.
+struct Plain {
+    int Twice(int n) const { return 2 * n; }
+    int count = 3;
+    static inline int shared = 9;
+};
+struct PlainChild : Plain {};
+
+TEST_F(ClassTest, ClassesWithoutPropertiesAnswerLookupsTheSame) {
+    luabind::Class<Plain>(state(), "Test.Plain").Constructor<>().Method("Twice", &Plain::Twice);
+    luabind::Class<PlainChild, luabind::Bases<Plain>>(state(), "Test.PlainChild").Constructor<>();
+    Run(R"(
+        p, child = Test.Plain(), Test.PlainChild()
+        assert(p:Twice(2) == 4 and child:Twice(3) == 6)
+        assert(p.missing == nil and p[1] == nil and p.count == nil)
+        assert(p.New == Test.Plain.New and child.Twice == p.Twice)
+    )");
+    // A static property stays out of instance lookups.
+    luabind::Class<Plain>(state()).StaticField("shared", &Plain::shared);
+    Run("assert(Test.Plain.shared == 9 and p.shared == nil and child.shared == nil)");
+    // A field added to the base reaches objects made before, of both classes.
+    luabind::Class<Plain>(state()).Field("count", &Plain::count);
+    Run(R"(
+        assert(p.count == 3 and child.count == 3 and p:Twice(5) == 10)
+        p.count = 4
+        assert(p.count == 4 and p.missing == nil)
+    )");
+    EXPECT_NE(RunFailing("p.other = 1").find("has no property 'other'"), std::string::npos);
+}
+
 TEST_F(ClassTest, RegistrationMistakesThrow) {
     EXPECT_THROW(luabind::Class<Counter>(state(), "Other.Name"), luabind::Error);
     EXPECT_THROW(luabind::Class<Counter>(state()).Method("New", &Counter::Get), luabind::Error);

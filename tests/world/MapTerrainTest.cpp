@@ -138,6 +138,59 @@ TEST_F(TerrainTest, StraightLineAndRayCrossingTests) {
     EXPECT_FALSE(terrain().IsPathWalkable(Vector3{4, 0, 2}, 0.0f, 1.5f));
 }
 
+// Sample k lies at k times the unit (each product in float), not at a running sum: on
+// cells of 0.30, 0.33 and 0.35 the sum drifts across a cell edge where the product does
+// not (or the other way round), and the answer changes. In each case the running sum's
+// answer is the other cell, noted beside it.
+struct SampleDistanceCase {
+    std::int32_t side100;
+    float angle;  // degrees
+    // The start: world X = pxSides * side - pxHalves * half a side; world Z likewise.
+    float pxSides, pxHalves, pzSides, pzHalves;
+    std::int32_t row;  // the expected last good cell
+    std::int32_t col;
+};
+
+TEST_F(TerrainTest, WalkPointSamplesAtMultiplesOfTheUnit) {
+    const std::vector<std::string> open12(12, std::string(12, '.'));
+    const SampleDistanceCase cases[] = {
+        {30, 60, 3, 1, 0, 1, 4, 11},  // the sum ends in (5, 11)
+        {33, 30, 0, 0, 0, 0, 11, 7},  // the sum ends in (11, 6)
+        {35, 60, 3, 1, 1, 1, 6, 11},  // the sum ends in (5, 11)
+    };
+    for (const SampleDistanceCase& c : cases) {
+        LoadPicture(open12, c.side100);
+        const float side = float(c.side100) / 100.0f;
+        const float half = side * 0.5f;
+        const Vector3 p{c.pxSides * side - c.pxHalves * half, 0,
+                        c.pzSides * side - c.pzHalves * half};
+        const auto* cell = terrain().grid()->getNodeBy(c.row, c.col);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(terrain().GetWalkPoint(p, c.angle, 100.0f),
+                  (Vector3{cell->point.y, 0, cell->point.x}))
+            << "side " << side;
+    }
+}
+
+// Along +Z from the lower edge of row 0, the ray's samples fall on cell edges; only row
+// `open` has a cell. The k-th sample at k times the side reaches it within the distance,
+// where a running sum of sides falls short of the edge and misses it.
+TEST_F(TerrainTest, RayCrossingSamplesAtMultiplesOfTheSide) {
+    const struct {
+        std::int32_t side100;
+        std::int32_t open;  // the only cell, and the distance in sides
+    } cases[] = {{30, 8}, {33, 10}, {35, 9}};
+    for (const auto& c : cases) {
+        std::vector<std::string> rows(12, "#");
+        rows[std::size_t(c.open)] = ".";
+        LoadPicture(rows, c.side100);
+        const float side = float(c.side100) / 100.0f;
+        const Vector3 p{0, 0, -0.5f * side};
+        EXPECT_TRUE(terrain().IsPathWalkable(p, 0.0f, float(c.open) * side)) << "side " << side;
+        EXPECT_FALSE(terrain().IsPathWalkable(p, 0.0f, float(c.open - 1) * side));
+    }
+}
+
 TEST_F(TerrainTest, NoGridAnswers) {
     const Vector3 p{1, 2, 3};
     EXPECT_EQ(terrain().FindPath(p, Vector3{4, 0, 4}), "");
