@@ -2,6 +2,8 @@
 
 #include "delivery/AtomicFile.h"
 #include "delivery/LZ4Helper.h"
+#include "delivery/LZMAHelper.h"
+#include "delivery/RarCompress.h"
 #include "delivery/UpkIndex.h"
 #include "engine/Log.h"
 #include "host/core/FileTool.h"
@@ -108,6 +110,43 @@ std::int64_t PackFolder::Pack(const std::string& folderPath, const std::string& 
                               const CompressFunc& compressor) {
     Print("Pack:folderpath={0},upkfilepath={1},excludes={2}", folderPath, packagePath,
           JoinExcludes(excludes));
+    return PackEntries(folderPath, packagePath, excludes, static_cast<bool>(compressor),
+                       [&](const std::string& path) -> std::optional<StoredFile> {
+                           auto bytes = Core::FileTool::ReadBytesFromFile(path);
+                           if (!bytes)
+                               return std::nullopt;
+                           const auto length = static_cast<std::int64_t>(bytes->size());
+                           if (!compressor)
+                               return StoredFile{std::move(*bytes), length};
+                           Bytes stored = compressor(*bytes);
+                           if (!bytes->empty() && stored.empty())
+                               return std::nullopt;
+                           return StoredFile{std::move(stored), length};
+                       });
+}
+
+std::int64_t PackFolder::Pack2(const std::string& folderPath, const std::string& packagePath,
+                               const std::vector<std::string>* excludes,
+                               const FileCompressFunc& compressor) {
+    Print("Pack2:folderpath={0},upkfilepath={1},excludes={2}", folderPath, packagePath,
+          JoinExcludes(excludes));
+    // The file's own length goes where Unpack reads an uncompressed length, so a compressed
+    // Pack2 package stays readable by both readers.
+    return PackEntries(folderPath, packagePath, excludes, static_cast<bool>(compressor),
+                       [&](const std::string& path) -> std::optional<StoredFile> {
+                           const std::int64_t length = Core::FileTool::GetFileSize(path);
+                           auto stored = compressor ? compressor(path)
+                                                    : Core::FileTool::ReadBytesFromFile(path);
+                           if (!stored)
+                               return std::nullopt;
+                           return StoredFile{std::move(*stored), length};
+                       });
+}
+
+std::int64_t PackFolder::PackEntries(
+    const std::string& folderPath, const std::string& packagePath,
+    const std::vector<std::string>* excludes, bool compressed,
+    const std::function<std::optional<StoredFile>(const std::string&)>& storedOf) {
     std::error_code ec;
     if (!fs::is_directory(folderPath, ec)) {
         Logger::LogError("Pack: no folder {0}", folderPath);
@@ -128,7 +167,7 @@ std::int64_t PackFolder::Pack(const std::string& folderPath, const std::string& 
         return -1;
     }
     Bytes header;
-    header.push_back(compressor ? 1 : 0);
+    header.push_back(compressed ? 1 : 0);
     AppendInt32(header, static_cast<std::int32_t>(files.size()));
     if (!out.Write(header)) {
         Logger::LogError("Pack: {0}", out.error());
@@ -148,16 +187,12 @@ std::int64_t PackFolder::Pack(const std::string& folderPath, const std::string& 
             Logger::LogError("Pack: file too large: {0}", path.string());
             return -1;
         }
-        auto bytes = Core::FileTool::ReadBytesFromFile(path.string());
-        if (!bytes) {
-            Logger::LogError("Pack: cannot read {0}", path.string());
+        auto file = storedOf(path.string());
+        if (!file) {
+            Logger::LogError("Pack: cannot read or compress {0}", path.string());
             return -1;
         }
-        Bytes stored = compressor ? compressor(*bytes) : std::move(*bytes);
-        if (compressor && !bytes->empty() && stored.empty()) {
-            Logger::LogError("Pack: cannot compress {0}", path.string());
-            return -1;
-        }
+        const Bytes& stored = file->stored;
         if (stored.size() > static_cast<std::size_t>(INT32_MAX)) {
             Logger::LogError("Pack: stored entry too large: {0}", path.string());
             return -1;
@@ -167,18 +202,16 @@ std::int64_t PackFolder::Pack(const std::string& folderPath, const std::string& 
         entry.insert(entry.end(), name.begin(), name.end());
         AppendInt32(entry, static_cast<std::int32_t>(stored.size()));
         bool ok = out.Write(entry) && out.Write(stored);
-        const std::int64_t sourceLength = compressor ? static_cast<std::int64_t>(bytes->size())
-                                                     : static_cast<std::int64_t>(stored.size());
-        if (ok && compressor) {
+        if (ok && compressed) {
             Bytes trailer;
-            AppendInt32(trailer, static_cast<std::int32_t>(sourceLength));
+            AppendInt32(trailer, static_cast<std::int32_t>(file->sourceLength));
             ok = out.Write(trailer);
         }
         if (!ok) {
             Logger::LogError("Pack: {0}", out.error());
             return -1;
         }
-        sourceBytes += sourceLength;
+        sourceBytes += file->sourceLength;
         storedBytes += static_cast<std::int64_t>(stored.size());
     }
     if (!out.Commit()) {
@@ -241,17 +274,17 @@ PackFolder::UnpackResult Failed(PackFolder::UnpackResult result, std::string err
     return result;
 }
 
-}  // namespace
-
-PackFolder::UnpackResult PackFolder::Unpack(const std::string& packagePath,
-                                            const std::string& outputFolder,
-                                            const ProgressFunc& progress,
-                                            const DecompressFunc& decompressor,
-                                            std::vector<std::string>* nameList, bool overwrite,
-                                            bool sleep, std::stop_token stop) {
-    Print("Unpack:upkfilepath={0},outputpath={1},deCompressFunc={2}", packagePath, outputFolder,
-          decompressor ? "LZ4" : "null");
-    UnpackResult result;
+// The reading loop shared by Unpack and Unpack2: the table first, every output path joined
+// under the folder, then each entry written by writeEntry (which answers an error text, or
+// nothing when the file is whole and synced under its name).
+template <class WriteEntry>
+PackFolder::UnpackResult UnpackEntries(const std::string& packagePath,
+                                       const std::string& outputFolder,
+                                       const PackFolder::ProgressFunc& progress,
+                                       std::vector<std::string>* nameList, bool overwrite,
+                                       bool sleep, std::stop_token stop, const char* label,
+                                       const WriteEntry& writeEntry) {
+    PackFolder::UnpackResult result;
     FilePtr package(std::fopen(packagePath.c_str(), "rb"));
     if (!package)
         return Failed(result, "cannot open package " + packagePath);
@@ -272,9 +305,6 @@ PackFolder::UnpackResult PackFolder::Unpack(const std::string& packagePath,
         outputs.push_back(std::move(*joined));
     }
 
-    const bool decode = decompressor && index->compressed;
-    std::vector<std::uint8_t> buffer;
-    std::vector<std::uint8_t> stored;
     std::int64_t done = 0;
     for (std::size_t i = 0; i < index->entries.size(); ++i) {
         if (stop.stop_requested())
@@ -284,32 +314,9 @@ PackFolder::UnpackResult PackFolder::Unpack(const std::string& packagePath,
             nameList->push_back(entry.name);
         std::error_code ec;
         if (overwrite || !fs::exists(outputs[i], ec)) {
-            AtomicFile target(outputs[i]);
-            bool ok = target.Open();
-            if (ok && decode) {
-                const auto size = static_cast<std::size_t>(entry.uncompressedLength);
-                // One buffer for the whole package; it is replaced only by a larger one.
-                if (buffer.empty())
-                    buffer = std::vector<std::uint8_t>(kBufferBytes);
-                if (buffer.size() < size)
-                    buffer = std::vector<std::uint8_t>(size + kBufferHeadroom);
-                stored.resize(static_cast<std::size_t>(entry.storedLength));
-                if (!ReadAt(package.get(), entry.storedOffset, stored.data(), stored.size()))
-                    return Failed(result, packagePath + ": cannot read entry " + entry.name);
-                const std::int32_t decoded =
-                    decompressor(stored, entry.uncompressedLength, std::span(buffer));
-                if (decoded != entry.uncompressedLength)
-                    return Failed(result, packagePath + ": entry " + entry.name + " decodes to " +
-                                              std::to_string(decoded) + " of " +
-                                              std::to_string(entry.uncompressedLength) + " bytes");
-                ok = target.Append(std::span(buffer.data(), size));
-            } else if (ok) {
-                ok = CopyStored(package.get(), entry, target, stored);
-            }
-            // Synced before the rename: a file under its own name is whole on the disk.
-            if (!ok || !target.Commit(true))
-                return Failed(result, packagePath + ": cannot write " + outputs[i] + ": " +
-                                          (target.error().empty() ? "read error" : target.error()));
+            if (auto error =
+                    writeEntry(package.get(), entry, outputs[i], index->compressed, result))
+                return Failed(result, packagePath + ": " + *error);
             ++result.written;
         }
         if (progress)
@@ -318,7 +325,6 @@ PackFolder::UnpackResult PackFolder::Unpack(const std::string& packagePath,
         result.storedBytes += entry.storedLength;
         result.extraBytes += entry.uncompressedLength;
         ++result.entries;
-        result.bufferBytes = buffer.size();
         if (sleep)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -335,10 +341,136 @@ PackFolder::UnpackResult PackFolder::Unpack(const std::string& packagePath,
         root.pop_back();
     const std::string above = fs::path(root).parent_path().string();
     if (!outputs.empty() && !AtomicFile::SyncFolder(above.empty() ? "." : above, &folderError))
-        Logger::LogWarning("Unpack: {0}", folderError);
+        Logger::LogWarning("{0}: {1}", label, folderError);
     if (progress)
         progress(total, total);
-    Print("Unpack upk size={0},extra size={1}", result.storedBytes, result.extraBytes);
+    PackFolder::Print(std::string(label) + " upk size={0},extra size={1}", result.storedBytes,
+                      result.extraBytes);
     result.ok = true;
     return result;
+}
+
+// The stored bytes copied into the file as they are, synced before the rename.
+std::optional<std::string> WriteStored(std::FILE* package, const UpkEntry& entry,
+                                       const std::string& output,
+                                       std::vector<std::uint8_t>& chunk) {
+    AtomicFile target(output);
+    if (target.Open() && CopyStored(package, entry, target, chunk) && target.Commit(true))
+        return std::nullopt;
+    return "cannot write " + output + ": " +
+           (target.error().empty() ? "read error" : target.error());
+}
+
+}  // namespace
+
+PackFolder::UnpackResult PackFolder::Unpack(const std::string& packagePath,
+                                            const std::string& outputFolder,
+                                            const ProgressFunc& progress,
+                                            const DecompressFunc& decompressor,
+                                            std::vector<std::string>* nameList, bool overwrite,
+                                            bool sleep, std::stop_token stop) {
+    Print("Unpack:upkfilepath={0},outputpath={1},deCompressFunc={2}", packagePath, outputFolder,
+          decompressor ? "LZ4" : "null");
+    std::vector<std::uint8_t> buffer;
+    std::vector<std::uint8_t> stored;
+    return UnpackEntries(
+        packagePath, outputFolder, progress, nameList, overwrite, sleep, std::move(stop), "Unpack",
+        [&](std::FILE* package, const UpkEntry& entry, const std::string& output, bool compressed,
+            UnpackResult& result) -> std::optional<std::string> {
+            if (!decompressor || !compressed)
+                return WriteStored(package, entry, output, stored);
+            const auto size = static_cast<std::size_t>(entry.uncompressedLength);
+            // One buffer for the whole package; it is replaced only by a larger one.
+            if (buffer.empty())
+                buffer = std::vector<std::uint8_t>(kBufferBytes);
+            if (buffer.size() < size)
+                buffer = std::vector<std::uint8_t>(size + kBufferHeadroom);
+            result.bufferBytes = buffer.size();
+            stored.resize(static_cast<std::size_t>(entry.storedLength));
+            if (!ReadAt(package, entry.storedOffset, stored.data(), stored.size()))
+                return "cannot read entry " + entry.name;
+            const std::int32_t decoded =
+                decompressor(stored, entry.uncompressedLength, std::span(buffer));
+            if (decoded != entry.uncompressedLength)
+                return "entry " + entry.name + " decodes to " + std::to_string(decoded) + " of " +
+                       std::to_string(entry.uncompressedLength) + " bytes";
+            AtomicFile target(output);
+            // Synced before the rename: a file under its own name is whole on the disk.
+            if (target.Open() && target.Append(std::span(buffer.data(), size)) &&
+                target.Commit(true))
+                return std::nullopt;
+            return "cannot write " + output + ": " + target.error();
+        });
+}
+
+PackFolder::UnpackResult PackFolder::Unpack2(const std::string& packagePath,
+                                             const std::string& outputFolder,
+                                             const ProgressFunc& progress,
+                                             const FileDecompressFunc& decompressor,
+                                             std::vector<std::string>* nameList, bool overwrite,
+                                             std::stop_token stop) {
+    Print("Unpack2:upkfilepath={0},outputpath={1},deCompressFunc={2}", packagePath, outputFolder,
+          decompressor ? "file" : "null");
+    std::vector<std::uint8_t> stored;
+    return UnpackEntries(
+        packagePath, outputFolder, progress, nameList, overwrite, false, std::move(stop), "Unpack2",
+        [&](std::FILE* package, const UpkEntry& entry, const std::string& output, bool compressed,
+            UnpackResult&) -> std::optional<std::string> {
+            if (entry.uncompressedLength > static_cast<std::int64_t>(kBufferBytes))
+                Print("Unpack2 max file={0},extra size={1}", entry.name, entry.uncompressedLength);
+            if (!decompressor || !compressed)
+                return WriteStored(package, entry, output, stored);
+            stored.resize(static_cast<std::size_t>(entry.storedLength));
+            if (!ReadAt(package, entry.storedOffset, stored.data(), stored.size()))
+                return "cannot read entry " + entry.name;
+            if (!decompressor(stored, output))
+                return "entry " + entry.name + " does not decode into " + output;
+            return std::nullopt;
+        });
+}
+
+PackFolder::FileDecompressFunc PackFolder::LZMAFileDecompressor() {
+    return [](std::span<const std::uint8_t> stored, const std::string& output) {
+        return LZMAHelper::DeCompress(stored, output);
+    };
+}
+
+PackFolder::FileCompressFunc PackFolder::LZMAFileCompressor() {
+    return [](const std::string& path) { return LZMAHelper::Compress(path); };
+}
+
+PackFolder::UnpackResult PackFolder::UnpackRAR(const std::string& packagePath,
+                                               const std::string& outputFolder,
+                                               const ProgressFunc& progress,
+                                               std::vector<std::string>* nameList, bool overwrite,
+                                               std::int32_t sleepMs) {
+    Print("UnpackRAR:upkfilepath={0},outputpath={1}", packagePath, outputFolder);
+    std::string package = packagePath;
+    std::string output = outputFolder;
+    std::replace(package.begin(), package.end(), '\\', '/');
+    std::replace(output.begin(), output.end(), '\\', '/');
+    RarCompress rar;
+    UnpackResult result;
+    result.ok = rar.DeCompress(
+        package, output,
+        [&progress](std::int32_t done, std::int32_t total) {
+            if (progress)
+                progress(done, total);
+        },
+        sleepMs, overwrite, nameList);
+    if (!result.ok)
+        result.error = "cannot extract " + package;
+    return result;
+}
+
+void PackFolder::PackRAR(const std::string& folderPath, const std::string& packagePath,
+                         const std::vector<std::string>* excludes) {
+    std::error_code ec;
+    if (!fs::is_directory(folderPath, ec) ||
+        ListFiles(folderPath, excludes && !excludes->empty() ? excludes : nullptr, packagePath)
+            .empty())
+        return;
+    // The RAR archiver is a Windows build-machine program found through the registry; this
+    // platform has neither.
+    Logger::LogWarning("Can not compress. WinRar not found!");
 }

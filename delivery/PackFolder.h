@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <stop_token>
 #include <string>
@@ -32,6 +33,11 @@ public:
     // least size bytes); answers the number of bytes decoded, -1 when it cannot.
     using DecompressFunc = std::function<std::int32_t(
         std::span<const std::uint8_t> stored, std::int32_t size, std::span<std::uint8_t> buffer)>;
+    // Stored bytes of a file from its path, or none when it cannot be read or compressed.
+    using FileCompressFunc = std::function<std::optional<Bytes>(const std::string& path)>;
+    // Writes the file at the output path from the stored bytes; false when it cannot.
+    using FileDecompressFunc =
+        std::function<bool(std::span<const std::uint8_t> stored, const std::string& outputPath)>;
     // (bytes done, bytes in all) of the package file.
     using ProgressFunc = std::function<void(std::int64_t done, std::int64_t total)>;
 
@@ -71,9 +77,32 @@ public:
                                std::vector<std::string>* nameList, bool overwrite, bool sleep,
                                std::stop_token stop = {});
 
-    // The LZ4 block codec in the two function forms.
+    // The variant whose compressor reads each file itself (stored as given, or as read
+    // without one; a compressed package stores each file's own length after it, so both
+    // readers take it) and whose decompressor writes each output file itself. It never sleeps.
+    static std::int64_t Pack2(const std::string& folderPath, const std::string& packagePath,
+                              const std::vector<std::string>* excludes,
+                              const FileCompressFunc& compressor);
+    static UnpackResult Unpack2(const std::string& packagePath, const std::string& outputFolder,
+                                const ProgressFunc& progress,
+                                const FileDecompressFunc& decompressor,
+                                std::vector<std::string>* nameList, bool overwrite,
+                                std::stop_token stop = {});
+
+    // The RAR variants: UnpackRAR runs one RAR extraction (RarCompress) with the progress,
+    // sleep, overwrite flag and name list; PackRAR needs the Windows RAR archiver, which this
+    // platform lacks, so with files to pack it only logs "Can not compress. WinRar not found!".
+    static UnpackResult UnpackRAR(const std::string& packagePath, const std::string& outputFolder,
+                                  const ProgressFunc& progress, std::vector<std::string>* nameList,
+                                  bool overwrite, std::int32_t sleepMs);
+    static void PackRAR(const std::string& folderPath, const std::string& packagePath,
+                        const std::vector<std::string>* excludes);
+
+    // The LZ4 block codec in the two function forms, and the lzma file forms.
     static CompressFunc LZ4Compressor();
     static DecompressFunc LZ4Decompressor();
+    static FileCompressFunc LZMAFileCompressor();
+    static FileDecompressFunc LZMAFileDecompressor();
 
     // Writes the formatted text ("{0}" placeholders) to the engine log.
     template <class... A>
@@ -82,5 +111,13 @@ public:
     }
 
 private:
+    struct StoredFile {
+        Bytes stored;
+        std::int64_t sourceLength = 0;
+    };
+    static std::int64_t PackEntries(
+        const std::string& folderPath, const std::string& packagePath,
+        const std::vector<std::string>* excludes, bool compressed,
+        const std::function<std::optional<StoredFile>(const std::string&)>& storedOf);
     static void PrintText(const std::string& text);
 };

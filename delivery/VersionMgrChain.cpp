@@ -46,10 +46,19 @@ struct VersionMgr::UnpackJob {
     void RelaseeUpk(std::stop_token workerStop) {
         std::stop_callback relay(workerStop, [this] { stop.request_stop(); });
         Logger::LogWarning("RelaseeUpk:localUPKURL={0}", outputFolder);
-        auto result = PackFolder::Unpack(
-            packagePath, outputFolder,
-            [this](std::int64_t done, std::int64_t total) { SetProgressPercent(done, total); },
-            PackFolder::LZ4Decompressor(), &newVersion, true, false, stop.get_token());
+        auto progress = [this](std::int64_t done, std::int64_t total) {
+            SetProgressPercent(done, total);
+        };
+        // The reader of the update packages' compression mode ("lz4" in this system).
+        constexpr std::string_view mode = AssetConst::update_upk_compress_mode;
+        auto result = mode == "lz4"    ? PackFolder::Unpack(packagePath, outputFolder, progress,
+                                                            PackFolder::LZ4Decompressor(), &newVersion,
+                                                            true, false, stop.get_token())
+                      : mode == "LZMA" ? PackFolder::Unpack2(packagePath, outputFolder, progress,
+                                                             PackFolder::LZMAFileDecompressor(),
+                                                             &newVersion, true, stop.get_token())
+                                       : PackFolder::UnpackRAR(packagePath, outputFolder, progress,
+                                                               nullptr, true, 10);
         if (result.ok) {
             finished.store(true, std::memory_order_release);
         } else {

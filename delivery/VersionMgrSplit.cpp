@@ -82,11 +82,17 @@ struct VersionMgr::SplitRun {
         std::stop_callback relay(workerStop, [this] { stop.request_stop(); });
         Logger::LogWarning("RelaseeUpk:localUPKURL={0}", folder);
         std::vector<std::string> list;
-        // The split mode is "lz4" in this system; the package reader is the only one used.
-        auto result = PackFolder::Unpack(
-            package, folder,
-            [this](std::int64_t done, std::int64_t total) { Progress(done, total); },
-            PackFolder::LZ4Decompressor(), &list, false, true, stop.get_token());
+        auto progress = [this](std::int64_t done, std::int64_t total) { Progress(done, total); };
+        // The reader of the split packages' compression mode ("lz4" in this system).
+        constexpr std::string_view mode = AssetConst::app_splite_compress_mode;
+        auto result =
+            mode == "lz4"
+                ? PackFolder::Unpack(package, folder, progress, PackFolder::LZ4Decompressor(),
+                                     &list, false, true, stop.get_token())
+            : mode == "LZMA"
+                ? PackFolder::Unpack2(package, folder, progress, PackFolder::LZMAFileDecompressor(),
+                                      &list, false, stop.get_token())
+                : PackFolder::UnpackRAR(package, folder, progress, &list, true, 1);
         if (!result.ok) {
             SetError(result.error.empty() ? "unpack failed:" + package : result.error);
             return;
