@@ -248,6 +248,17 @@ TEST_F(VariantBundleTest, AFailedRunLeavesTheFolderAsItWas) {
     EXPECT_FALSE(fs::exists(Record()));
 }
 
+TEST_F(VariantBundleTest, AFlatFolderGetsARandomFolderForItsBundles) {
+    PackText("flat", "flat text");
+    std::ostringstream out, err;
+    ASSERT_EQ(Solvane::Pack::RunVariantCommand({Packaged(), "--record-out", Record()}, out, err), 0)
+        << err.str();
+    nlohmann::json infos = Infos(dir.Read("records/bundleInfos.txt"));
+    const std::string newKey = infos["infos"]["flat.bundle"]["newKey"];
+    EXPECT_NE(newKey.find('/'), std::string::npos);
+    EXPECT_TRUE(fs::exists(Packaged() + "/" + newKey));
+}
+
 TEST_F(VariantBundleTest, StoredFilesThatCannotBeReadLogAndAnswerNothing) {
     Switches(true, "KEY");
     BundleCreater::SetXXTeaKeyBytes();
