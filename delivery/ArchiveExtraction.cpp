@@ -6,6 +6,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <system_error>
 #include <vector>
@@ -102,36 +103,11 @@ bool WriteEntryData(archive* reader, const ArchiveEntry& entry, std::string& err
     return true;
 }
 
-}  // namespace
-
-bool ExtractArchive(const std::string& archivePath, ArchiveFormat format,
-                    const std::string& outputFolder, const ExtractOptions& options,
-                    std::string& error) {
-    // First pass: every header, nothing written.
-    {
-        ArchivePtr reader = OpenForReading(archivePath, format, error);
-        if (!reader)
-            return false;
-        archive_entry* header = nullptr;
-        int result;
-        while ((result = archive_read_next_header(reader.get(), &header)) == ARCHIVE_OK) {
-            ArchiveEntry entry;
-            if (!CheckEntry(header, format, outputFolder, entry, error))
-                return false;
-            archive_read_data_skip(reader.get());
-        }
-        if (result != ARCHIVE_EOF) {
-            error = "cannot read the archive's entries: " + Why(reader.get());
-            return false;
-        }
-    }
-
-    std::error_code ec;
-    std::filesystem::create_directories(outputFolder, ec);
-    if (!std::filesystem::is_directory(outputFolder, ec)) {
-        error = "cannot create " + outputFolder;
-        return false;
-    }
+// One pass over the archive: every entry checked, then handed to visit (which answers false
+// with the reason in error to end the pass).
+bool VisitEntries(const std::string& archivePath, ArchiveFormat format,
+                  const std::string& outputFolder, std::string& error,
+                  const std::function<bool(archive*, const ArchiveEntry&)>& visit) {
     ArchivePtr reader = OpenForReading(archivePath, format, error);
     if (!reader)
         return false;
@@ -139,36 +115,61 @@ bool ExtractArchive(const std::string& archivePath, ArchiveFormat format,
     int result;
     while ((result = archive_read_next_header(reader.get(), &header)) == ARCHIVE_OK) {
         ArchiveEntry entry;
-        if (!CheckEntry(header, format, outputFolder, entry, error))
+        if (!CheckEntry(header, format, outputFolder, entry, error) || !visit(reader.get(), entry))
             return false;
-        if (entry.isDirectory) {
-            std::filesystem::create_directories(entry.target, ec);
-            if (!std::filesystem::is_directory(entry.target, ec)) {
-                error = "cannot create " + entry.target;
-                return false;
-            }
-        } else {
-            if (options.beforeFile)
-                options.beforeFile(entry);
-            bool keep = !options.overwrite && std::filesystem::exists(entry.target, ec);
-            bool ok = keep ? archive_read_data_skip(reader.get()) == ARCHIVE_OK
-                           : WriteEntryData(reader.get(), entry, error);
-            if (options.afterFile)
-                options.afterFile(entry);
-            if (!ok) {
-                if (error.empty())
-                    error = "cannot read entry '" + entry.name + "'";
-                return false;
-            }
-        }
-        if (options.afterEntry)
-            options.afterEntry(entry, archive_filter_bytes(reader.get(), -1));
     }
     if (result != ARCHIVE_EOF) {
-        error = "cannot read the archive: " + Why(reader.get());
+        error = "cannot read the archive's entries: " + Why(reader.get());
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool ExtractArchive(const std::string& archivePath, ArchiveFormat format,
+                    const std::string& outputFolder, const ExtractOptions& options,
+                    std::string& error) {
+    // First pass: every header, nothing written.
+    if (!VisitEntries(archivePath, format, outputFolder, error,
+                      [](archive* reader, const ArchiveEntry&) {
+                          archive_read_data_skip(reader);
+                          return true;
+                      }))
+        return false;
+
+    std::error_code ec;
+    std::filesystem::create_directories(outputFolder, ec);
+    if (!std::filesystem::is_directory(outputFolder, ec)) {
+        error = "cannot create " + outputFolder;
+        return false;
+    }
+    return VisitEntries(
+        archivePath, format, outputFolder, error, [&](archive* reader, const ArchiveEntry& entry) {
+            if (entry.isDirectory) {
+                std::filesystem::create_directories(entry.target, ec);
+                if (!std::filesystem::is_directory(entry.target, ec)) {
+                    error = "cannot create " + entry.target;
+                    return false;
+                }
+            } else {
+                if (options.beforeFile)
+                    options.beforeFile(entry);
+                bool keep = !options.overwrite && std::filesystem::exists(entry.target, ec);
+                bool ok = keep ? archive_read_data_skip(reader) == ARCHIVE_OK
+                               : WriteEntryData(reader, entry, error);
+                if (options.afterFile)
+                    options.afterFile(entry);
+                if (!ok) {
+                    if (error.empty())
+                        error = "cannot read entry '" + entry.name + "'";
+                    return false;
+                }
+            }
+            if (options.afterEntry)
+                options.afterEntry(entry, archive_filter_bytes(reader, -1));
+            return true;
+        });
 }
 
 }  // namespace Core::Compression
