@@ -14,7 +14,6 @@
 #include "engine/AnimationClip.h"
 #include "engine/AnimatorController.h"
 #include "engine/Application.h"
-#include "engine/AudioClip.h"
 #include "engine/GameObject.h"
 #include "engine/Instantiate.h"
 #include "engine/Material.h"
@@ -22,6 +21,7 @@
 #include "engine/TextAsset.h"
 #include "engine/Texture.h"
 #include "engine/Time.h"
+#include "engine/audio/AudioClip.h"
 #include "host/core/Engine.h"
 #include "host/core/Logger.h"
 

@@ -8,7 +8,6 @@ target_sources(engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AssetKinds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AssetLoadOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AssetSource.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/AudioClip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BundleFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GC.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Instantiate.cpp

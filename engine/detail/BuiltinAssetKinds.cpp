@@ -2,7 +2,6 @@
 
 #include "engine/AnimationClip.h"
 #include "engine/AnimatorController.h"
-#include "engine/AudioClip.h"
 #include "engine/Material.h"
 #include "engine/ObjectTemplate.h"
 #include "engine/RecordAsset.h"
@@ -10,6 +9,7 @@
 #include "engine/Shader.h"
 #include "engine/TextAsset.h"
 #include "engine/Texture.h"
+#include "engine/audio/AudioClip.h"
 
 namespace engine::detail {
 

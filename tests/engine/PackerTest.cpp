@@ -5,11 +5,11 @@
 
 #include "engine/AnimationClip.h"
 #include "engine/AnimatorController.h"
-#include "engine/AudioClip.h"
 #include "engine/RecordAsset.h"
 #include "engine/Resources.h"
 #include "engine/Shader.h"
 #include "engine/TextAsset.h"
+#include "engine/audio/AudioClip.h"
 #include "tests/engine/ContentFixture.h"
 #include "tools/pack/BundleCommand.h"
 
