@@ -38,6 +38,7 @@
 #include "platform/SDKParent.h"
 #include "ui/LoadPanelView.h"
 #include "world/SceneManager.h"
+#include "world/SoundManager.h"
 
 namespace {
 
@@ -186,6 +187,7 @@ int main(int argc, char** argv) {
     AssetConst::InstallLinks();
     Core::AssetMgr::InstallLinks();
     Core::VersionMgr::InstallLinks();
+    Solvane::Asset::SoundManager::InstallLinks();
     Core::AssetBindings::Install();
     InstallFrontEnd();
     auto player = engine::Player::Create(playerOptions);

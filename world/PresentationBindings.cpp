@@ -8,6 +8,8 @@
 #include "luabind/Handle.h"
 #include "luabind/Ref.h"
 #include "world/CameraActiveMgr.h"
+#include "world/FollowAudioSource.h"
+#include "world/SoundManager.h"
 
 namespace Core {
 
@@ -39,6 +41,48 @@ void BindCameraActive(luabind::State& state) {
         .Static("NameSummary", &M::NameSummary);
 }
 
+void BindSound(luabind::State& state) {
+    using Solvane::Asset::SoundManager;
+    using S = SoundManager;
+    using Text = const std::string&;
+    luabind::Class<S>(state, "Solvane.Asset.SoundManager")
+        .Constant("bgMusicPath", std::string(S::bgMusicPath))
+        .Constant("uiSoundEffectPath", std::string(S::uiSoundEffectPath))
+        .Constant("skillSoundEffectPath", std::string(S::skillSoundEffectPath))
+        .StaticProperty(
+            "instance", [] { return S::instance(); },
+            [](std::shared_ptr<S> manager) { S::SetInstance(std::move(manager)); })
+        .Property("soundVolume", &S::soundVolume, &S::SetSoundVolume)
+        .Property("musicVolume", &S::musicVolume, &S::SetMusicVolume)
+        .Property("isAudioOpen", &S::isAudioOpen, &S::SetAudioOpen)
+        .Property("isMusicOpen", &S::isMusicOpen, &S::SetMusicOpen)
+        .Method("Init", &S::Init)
+        .Method("PlayMusic", [](S& s, Text name) { return s.PlayMusic(name); })
+        .Method("PlayMusic", [](S& s, Text name, Text prefix) { return s.PlayMusic(name, prefix); })
+        .Method("StopMusic", &S::StopMusic)
+        .Method("GetLastMusic", [](const S& s) { return s.GetLastMusic(); })
+        .Method("PlayAudioByObject",
+                [](S& s, engine::GameObject* go, Text name) { s.PlayAudioByObject(go, name); })
+        .Method("PlayAudioByObject", [](S& s, engine::GameObject* go, Text name,
+                                        Text prefix) { s.PlayAudioByObject(go, name, prefix); })
+        .Method("PlayVoice", [](S& s, Text name) { s.PlayVoice(name); })
+        .Method("PlayVoice", [](S& s, Text name, Text prefix) { s.PlayVoice(name, prefix); })
+        .Method("PlayAudio", [](S& s, Text name) { s.PlayAudio(name); })
+        .Method("PlayAudio", [](S& s, Text name, Text prefix) { s.PlayAudio(name, prefix); })
+        .Method("Puase", &S::Puase)
+        .Method("ShutDown", &S::ShutDown)
+        .Method("ClearClip", &S::ClearClip);
+
+    luabind::Class<FollowAudioSource, luabind::Bases<engine::MonoBehaviour>>(state,
+                                                                             "FollowAudioSource")
+        .Property(
+            "target", [](const FollowAudioSource& f) { return f.target.get(); },
+            [](FollowAudioSource& f, engine::Transform* t) { f.target = t; })
+        .Property("isPlaying", &FollowAudioSource::isPlaying)
+        .WriteOnlyProperty("mute", &FollowAudioSource::SetMute)
+        .Method("SetVolume", &FollowAudioSource::SetVolume);
+}
+
 // Joins the host's bind step when the library is linked whole.
 [[maybe_unused]] const bool registered = (PresentationBindings::Register(), true);
 
@@ -50,6 +94,7 @@ void PresentationBindings::Register() {
 
 void PresentationBindings::Bind(luabind::State& state) {
     BindCameraActive(state);
+    BindSound(state);
 }
 
 }  // namespace Core
