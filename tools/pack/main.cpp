@@ -6,6 +6,7 @@
 
 #include "tools/pack/BundleCommand.h"
 #include "tools/pack/MapCommand.h"
+#include "tools/pack/MapViewCommand.h"
 #include "tools/pack/UpkCommand.h"
 #include "tools/pack/VersionCommand.h"
 
@@ -18,6 +19,7 @@ constexpr Subcommand kSubcommands[] = {
     Solvane::Pack::kUpkCommand,
     Solvane::Pack::kVersionCommand,
     Solvane::Pack::kMapCommand,
+    Solvane::Pack::kMapViewCommand,
 };
 
 int Usage(std::ostream& err) {
