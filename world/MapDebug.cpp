@@ -24,7 +24,7 @@ bool MapDebug::showObstacle = false;
 std::int32_t MapDebug::maxAreaNum = 10;
 std::uint32_t MapDebug::colorSeed = 1;
 const std::array<Color, 8> MapDebug::areaColorList = {
-    Color::red(),      Color::green(),      Color(0, 0, 1, 1), Color::yellow(),
+    Color::red(),      Color::green(),    Color(0, 0, 1, 1), Color::yellow(),
     Color(0, 1, 1, 1), Color(1, 0, 1, 1), Color::white(),    Color::black()};
 
 namespace {
@@ -103,6 +103,11 @@ void MapDebug::OnEnable() {
     }
 }
 
+void MapDebug::OnDestroy() {
+    if (Live().get() == this)
+        Live().reset();
+}
+
 void MapDebug::OnDisable() {
     if (drawer_)
         engine::Gizmos::RemoveDrawer(drawer_);
@@ -154,8 +159,8 @@ void MapDebug::OnGUI() {
     const float x = static_cast<float>(engine::Screen::width() / 8);
     const float y = 30;
     engine::GUI::Label(engine::Rect(x, y, 100, 30), "id=");
-    const std::string text = engine::GUI::TextField(engine::Rect(x + 20, y, 100, 30),
-                                                    std::to_string(id));
+    const std::string text =
+        engine::GUI::TextField(engine::Rect(x + 20, y, 100, 30), std::to_string(id));
     // Text that is not a whole int32 keeps the last id.
     char* end = nullptr;
     errno = 0;
@@ -183,7 +188,8 @@ std::optional<Solvane::Scene::PngImage> MapDebug::Picture(const Grid& g) {
         const std::int32_t col = g.ToCol(p.x);
         if (row < 0 || col < 0 || row >= g.gridWidth() || col >= g.gridHeight())
             return;
-        std::uint8_t* px = image.at(static_cast<std::uint32_t>(col), static_cast<std::uint32_t>(row));
+        std::uint8_t* px =
+            image.at(static_cast<std::uint32_t>(col), static_cast<std::uint32_t>(row));
         const float a = c.a < 0 ? 0 : (c.a > 1 ? 1 : c.a);
         px[0] = Byte(c.r * a + (px[0] / 255.0f) * (1 - a));
         px[1] = Byte(c.g * a + (px[1] / 255.0f) * (1 - a));

@@ -53,6 +53,7 @@ public:
     void OnGUI() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     // The current gizmo record drawn from above onto the grid: black where nothing is drawn.
     static std::optional<Solvane::Scene::PngImage> Picture(const Solvane::Scene::Grid& grid);

@@ -11,8 +11,8 @@ namespace Solvane::Scene {
 PngImage::PngImage(std::uint32_t w, std::uint32_t h)
     : width(w), height(h), rgba(std::size_t(w) * h * 4, 0) {}
 
-void PngImage::Set(std::uint32_t x, std::uint32_t y, std::uint8_t r, std::uint8_t g,
-                   std::uint8_t b, std::uint8_t a) {
+void PngImage::Set(std::uint32_t x, std::uint32_t y, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                   std::uint8_t a) {
     if (x >= width || y >= height)
         return;
     std::uint8_t* p = at(x, y);
@@ -33,12 +33,11 @@ std::optional<PngImage> PngImage::Decode(std::span<const std::uint8_t> bytes,
         png_image_free(&image);
         return std::nullopt;
     }
-    if (image.width == 0 || image.height == 0 || image.width > maxSide ||
-        image.height > maxSide || std::uint64_t(image.width) * image.height > maxPixels) {
+    if (image.width == 0 || image.height == 0 || image.width > maxSide || image.height > maxSide ||
+        std::uint64_t(image.width) * image.height > maxPixels) {
         error = "a picture of " + std::to_string(image.width) + " by " +
                 std::to_string(image.height) + " pixels is too large (at most " +
-                std::to_string(maxSide) + " a side and " + std::to_string(maxPixels) +
-                " pixels)";
+                std::to_string(maxSide) + " a side and " + std::to_string(maxPixels) + " pixels)";
         png_image_free(&image);
         return std::nullopt;
     }

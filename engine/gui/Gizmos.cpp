@@ -50,8 +50,8 @@ void Gizmos::DrawSphere(const Vector3& center, float radius) {
     Add({GizmoKind::Sphere, State().color, center, {radius, radius, radius}, 0, true});
 }
 
-void Gizmos::DrawLine(const Vector3& start, const Vector3& end, const Color& color,
-                      float duration, bool depthTest) {
+void Gizmos::DrawLine(const Vector3& start, const Vector3& end, const Color& color, float duration,
+                      bool depthTest) {
     Add({GizmoKind::Line, color, start, end, duration, depthTest});
 }
 

@@ -45,8 +45,8 @@ struct ScratchPlayer {
 
     bool Start(std::ostream& err) {
         std::random_device seed;
-        root = std::filesystem::temp_directory_path() /
-               ("solvane-map-view-" + std::to_string(seed()));
+        root =
+            std::filesystem::temp_directory_path() / ("solvane-map-view-" + std::to_string(seed()));
         std::error_code ec;
         std::filesystem::create_directories(root / "app", ec);
         std::filesystem::create_directories(root / "persistent", ec);
@@ -67,6 +67,7 @@ struct ScratchPlayer {
             err << "solvane-pack map-view: can't start the engine\n";
             return false;
         }
+        engine::Gizmos::Clear();
         engine::Gizmos::InstallEditorPass(*player);
         return true;
     }
@@ -107,8 +108,7 @@ int RunMapViewCommand(const Arguments& arguments, std::ostream& out, std::ostrea
     Scene::MapFileSource::Install(source);
     auto& terrain = Scene::MapTerrain::GetInstance();
     if (!terrain.InitTerrain(name) || !terrain.grid()) {
-        err << "solvane-pack map-view: can't load the map " << name << " from " << mapDir
-            << "\n";
+        err << "solvane-pack map-view: can't load the map " << name << " from " << mapDir << "\n";
         return kExitFailed;
     }
     // The debug view draws its own obstacle set over the terrain's grid.

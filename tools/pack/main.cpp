@@ -15,11 +15,8 @@ namespace {
 using Solvane::Pack::Subcommand;
 
 constexpr Subcommand kSubcommands[] = {
-    Solvane::Pack::kBundleCommand,
-    Solvane::Pack::kUpkCommand,
-    Solvane::Pack::kVersionCommand,
-    Solvane::Pack::kMapCommand,
-    Solvane::Pack::kMapViewCommand,
+    Solvane::Pack::kBundleCommand, Solvane::Pack::kUpkCommand,     Solvane::Pack::kVersionCommand,
+    Solvane::Pack::kMapCommand,    Solvane::Pack::kMapViewCommand,
 };
 
 int Usage(std::ostream& err) {
