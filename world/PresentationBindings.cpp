@@ -73,6 +73,18 @@ void BindSound(luabind::State& state) {
         .Method("ShutDown", &S::ShutDown)
         .Method("ClearClip", &S::ClearClip);
 
+    // The engine's audio source, as scripts read a channel.
+    if (!luabind::IsRegistered<engine::AudioSource>(state))
+        luabind::Class<engine::AudioSource, luabind::Bases<engine::Behaviour>>(state, "AudioSource")
+            .Property("clipName",
+                      [](const engine::AudioSource& s) {
+                          return s.clip ? s.clip->name() : std::string();
+                      })
+            .Property("isPlaying", &engine::AudioSource::isPlaying)
+            .Field("volume", &engine::AudioSource::volume)
+            .Field("mute", &engine::AudioSource::mute)
+            .Field("loop", &engine::AudioSource::loop);
+
     luabind::Class<FollowAudioSource, luabind::Bases<engine::MonoBehaviour>>(state,
                                                                              "FollowAudioSource")
         .Property(

@@ -1,0 +1,66 @@
+-- WorldDemo.lua: the world's presentation services in the demo. Main calls WorldDemo once the
+-- game has started: props registered for camera-view activation (how many show), the sound
+-- channels (music, two overlapping interface sounds, a sound that follows an object) and
+-- what each channel plays.
+
+local function ShowActivation()
+    local mgr = Core and Core.CameraActiveMgr
+    if not mgr then
+        Say("WorldDemo: this host has no camera-view activation")
+        return
+    end
+    mgr.InitScene()
+    local camera = Camera.main
+    if not camera then
+        Say("WorldDemo: no main camera for camera-view activation")
+        return
+    end
+    local t = camera.transform
+    local props = {}
+    -- Five props ahead of the camera and three behind it.
+    for i = 1, 8 do
+        local go = GameObject("WorldDemoProp")
+        local ahead = i <= 5 and 10 or -10
+        go.transform.position = t.position + t.forward * ahead + t.right * (i - 3)
+        props[#props + 1] = go
+    end
+    mgr.AddActives(props, 1, false)
+    mgr.UpdateAll()
+    local shown = 0
+    for _, go in ipairs(props) do
+        if go.activeSelf then shown = shown + 1 end
+    end
+    Say("WorldDemo: {0} of {1} registered objects show ({2})", shown, mgr.Count(),
+        mgr.NameSummary())
+end
+
+local function ChannelText(i)
+    local go = GameObject.Find("Audio_" .. i)
+    local source = go and go:GetComponent("AudioSource")
+    if not source then return "none" end
+    return string.format("%s%s%s", source.clipName ~= "" and source.clipName or "-",
+                         source.isPlaying and " playing" or "", source.mute and " muted" or "")
+end
+
+local function ShowSound()
+    local sound = Solvane and Solvane.Asset and Solvane.Asset.SoundManager
+    if not sound then
+        Say("WorldDemo: this host has no sound channels")
+        return
+    end
+    local s = sound.instance
+    s.isMusicOpen = true
+    s.isAudioOpen = true
+    s:PlayMusic("town")
+    s:PlayAudio("click")
+    s:PlayAudio("click")
+    local hero = GameObject("WorldDemoHero")
+    s:PlayAudioByObject(hero, "slash")
+    Say("WorldDemo: music {0}, voice {1}, interface {2}; last music {3}", ChannelText(0),
+        ChannelText(1), ChannelText(2), s:GetLastMusic())
+end
+
+function WorldDemo()
+    ShowActivation()
+    ShowSound()
+end
