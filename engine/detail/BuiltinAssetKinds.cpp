@@ -1,7 +1,5 @@
 #include "engine/detail/BuiltinAssetKinds.h"
 
-#include "engine/AnimationClip.h"
-#include "engine/AnimatorController.h"
 #include "engine/Material.h"
 #include "engine/ObjectTemplate.h"
 #include "engine/RecordAsset.h"
@@ -9,6 +7,8 @@
 #include "engine/Shader.h"
 #include "engine/TextAsset.h"
 #include "engine/Texture.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/AnimatorController.h"
 #include "engine/audio/AudioClip.h"
 
 namespace engine::detail {

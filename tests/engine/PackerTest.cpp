@@ -3,12 +3,12 @@
 
 #include <sstream>
 
-#include "engine/AnimationClip.h"
-#include "engine/AnimatorController.h"
 #include "engine/RecordAsset.h"
 #include "engine/Resources.h"
 #include "engine/Shader.h"
 #include "engine/TextAsset.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/AnimatorController.h"
 #include "engine/audio/AudioClip.h"
 #include "tests/engine/ContentFixture.h"
 #include "tools/pack/BundleCommand.h"
