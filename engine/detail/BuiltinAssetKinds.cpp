@@ -10,6 +10,7 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/render/Mesh.h"
 
 namespace engine::detail {
 
@@ -22,6 +23,7 @@ void DefineBuiltinAssetKinds() {
     AssetKinds::Define<AudioClip>("audioClip", &AudioClip::Decode);
     AssetKinds::Define<AnimationClip>("animationClip", &AnimationClip::Decode);
     AssetKinds::Define<AnimatorController>("animatorController", &AnimatorController::Decode);
+    AssetKinds::Define<Mesh>("mesh", &Mesh::Decode);
     AssetKinds::Define<RecordAsset>("record", &RecordAsset::Decode);
     AssetKinds::Define<SceneAsset>("scene", &SceneAsset::Decode);
 }
