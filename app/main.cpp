@@ -37,6 +37,7 @@
 #include "platform/SDKHelper.h"
 #include "platform/SDKParent.h"
 #include "ui/LoadPanelView.h"
+#include "world/Avtar.h"
 #include "world/SceneManager.h"
 #include "world/SoundManager.h"
 
@@ -188,6 +189,7 @@ int main(int argc, char** argv) {
     Core::AssetMgr::InstallLinks();
     Core::VersionMgr::InstallLinks();
     Solvane::Asset::SoundManager::InstallLinks();
+    Avtar::InstallLinks();
     Core::AssetBindings::Install();
     InstallFrontEnd();
     auto player = engine::Player::Create(playerOptions);

@@ -7,6 +7,7 @@
 #include "luabind/EngineTypes.h"
 #include "luabind/Handle.h"
 #include "luabind/Ref.h"
+#include "world/Avtar.h"
 #include "world/CameraActiveMgr.h"
 #include "world/FollowAudioSource.h"
 #include "world/SoundManager.h"
@@ -95,6 +96,38 @@ void BindSound(luabind::State& state) {
         .Method("SetVolume", &FollowAudioSource::SetVolume);
 }
 
+void BindAvtar(luabind::State& state) {
+    if (!luabind::IsRegistered<engine::Renderer>(state))
+        luabind::Class<engine::Renderer, luabind::Bases<engine::Behaviour>>(state, "Renderer");
+    if (!luabind::IsRegistered<engine::Animator>(state))
+        luabind::Class<engine::Animator, luabind::Bases<engine::MonoBehaviour>>(state, "Animator")
+            .Field("speed", &engine::Animator::speed)
+            .Property("currentState", [](const engine::Animator& a) { return a.currentState(); })
+            .Property("normalizedTime", &engine::Animator::normalizedTime);
+    luabind::Class<Avtar, luabind::Bases<engine::MonoBehaviour>>(state, "Avtar")
+        .StaticProperty("stayAnimTypes", [] { return Avtar::stayAnimTypes; })
+        .Property(
+            "onEnable", [](const Avtar& a) { return a.onEnable; },
+            [](Avtar& a, const std::optional<luabind::Function>& f) {
+                if (a.onEnable.Alive() && !(f && *f == a.onEnable))
+                    a.onEnable.Dispose();
+                a.onEnable = f.value_or(luabind::Function());
+            })
+        .Static("Clear", &Avtar::Clear)
+        .Static("InitBoxCollider", &Avtar::InitBoxCollider)
+        .Static("SetAnimatorController", &Avtar::SetAnimatorController)
+        .Static("ChangeShader", &Avtar::ChangeShader)
+        .Method("SetSkeleton", &Avtar::SetSkeleton)
+        .Method("ChangeSkinnedMesh", &Avtar::ChangeSkinnedMesh)
+        .Method("RemoveSkinMeshInfo", &Avtar::RemoveSkinMeshInfo)
+        .Method("GetAnimationNormalizedTime", &Avtar::GetAnimationNormalizedTime)
+        .Method("SetAnimation", &Avtar::SetAnimation)
+        .Method("PlayAnimation", &Avtar::PlayAnimation)
+        .Method("PlayAnimationMix", &Avtar::PlayAnimationMix)
+        .Method("LoadAnimation", &Avtar::LoadAnimation)
+        .Method("Generate", &Avtar::Generate);
+}
+
 // Joins the host's bind step when the library is linked whole.
 [[maybe_unused]] const bool registered = (PresentationBindings::Register(), true);
 
@@ -107,6 +140,7 @@ void PresentationBindings::Register() {
 void PresentationBindings::Bind(luabind::State& state) {
     BindCameraActive(state);
     BindSound(state);
+    BindAvtar(state);
 }
 
 }  // namespace Core
