@@ -60,7 +60,41 @@ local function ShowSound()
         ChannelText(1), ChannelText(2), s:GetLastMusic())
 end
 
+local function Child(name, parent)
+    local go = GameObject(name)
+    go.transform:SetParent(parent.transform)
+    return go
+end
+
+-- A character of two parts (body and head) on one skeleton, playing the clip "idle" through
+-- its override controller.
+local function ShowCharacter()
+    if not Avtar then
+        Say("WorldDemo: this host has no character assembly")
+        return
+    end
+    local R = Core.Utilities.Resourcer
+    local hero = GameObject("WorldDemoCharacter")
+    local skeleton = Child("Skeleton", hero)
+    Child("Head", Child("Spine", Child("Hips", skeleton)))
+    local animator = hero:AddComponent("engine.Animator")
+    local avtar = hero:AddComponent("Avtar")
+    Avtar.SetAnimatorController(animator, "animations/hero/herocontroller")
+    avtar:SetSkeleton(skeleton)
+    local body = R.Get("Roles", "BodyPart")
+    local head = R.Get("Roles", "HeadPart")
+    avtar:ChangeSkinnedMesh("body", body, false)
+    avtar:ChangeSkinnedMesh("head", head, true)
+    R.Recycle(body)
+    R.Recycle(head)
+    avtar:SetAnimation(animator, "hero", "")
+    local played = avtar:PlayAnimation("idle")
+    Say("WorldDemo: a two-part character plays {0}: {1} (state {2})", "idle", tostring(played),
+        animator.currentState)
+end
+
 function WorldDemo()
     ShowActivation()
     ShowSound()
+    ShowCharacter()
 end

@@ -4,7 +4,17 @@
 
 namespace engine {
 
-ENGINE_COMPONENT(SkinnedMeshRenderer, "engine.SkinnedMeshRenderer").Base<Renderer>();
+// Scene data: {"mesh": asset, "materials": [asset...], "bones": [instance...], "rootBone":
+// instance, "updateWhenOffscreen": bool}.
+const bool SkinnedMeshRenderer::registered_ =
+    (DefineComponent<SkinnedMeshRenderer>("engine.SkinnedMeshRenderer")
+         .Base<Renderer>()
+         .Field("mesh", &SkinnedMeshRenderer::sharedMesh)
+         .Field("materials", &SkinnedMeshRenderer::sharedMaterials_)
+         .Field("bones", &SkinnedMeshRenderer::bones)
+         .Field("rootBone", &SkinnedMeshRenderer::rootBone)
+         .Field("updateWhenOffscreen", &SkinnedMeshRenderer::updateWhenOffscreen),
+     true);
 
 void SkinnedMeshRenderer::SetSharedMaterials(std::vector<Handle<Material>> materials) {
     sharedMaterials_ = std::move(materials);

@@ -35,6 +35,7 @@ public:
     void OnDestroy() override;
 
 private:
+    static const bool registered_;
     std::vector<Handle<Material>> sharedMaterials_;
     std::vector<Handle<Material>> instances_;
 };
