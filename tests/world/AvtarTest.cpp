@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "assets/AssetType.h"
 #include "engine/animation/Animator.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "host/core/Engine.h"
 #include "tests/world/PresentationFixture.h"
 #include "world/Avtar.h"
 #include "world/PresentationBindings.h"
@@ -201,6 +205,42 @@ TEST_F(AvtarTest, ShaderSwapLeavesUnknownKindsAndWingsForXRayAlone) {
     EXPECT_TRUE(Avtar::initShader);
     Avtar::Clear();
     EXPECT_FALSE(Avtar::initShader);
+}
+
+TEST_F(AvtarTest, ShaderSwapsToTheFetchedVariants) {
+    // The resident shader bundle, warmed up on the host component as at start-up.
+    Files shaders;
+    for (const char* name : {"GameX/Hero", "GameX/Hero_X", "GameX/Hero_UI", "GameX/Entity/Ride_X",
+                             "GameX/Entity/Ride_UI", "GameX/Entity/SphereRealm_X",
+                             "GameX/Entity/SphereRealm_UI", "GameX/Entity/Wing_UI"}) {
+        std::string file = name;
+        std::replace(file.begin(), file.end(), '/', '-');
+        shaders[file + ".shader.json"] = std::string(R"({"name": ")") + name + R"("})";
+    }
+    Pack("shader/shader", shaders);
+    Core::AssetMgr::instance().GetAsset<engine::Asset>("shader/shader", AssetType::def);
+    GameObject::Create("Engine")->AddComponent<Engine>();
+    Core::Utilities::Resourcer::WarmupShader();
+    for (int i = 0; i < 5 && !Core::Utilities::Resourcer::hasShaderTable(); ++i)
+        Frame();
+    ASSERT_TRUE(Core::Utilities::Resourcer::hasShaderTable());
+    Avtar::Clear();  // fetch again
+
+    auto* go = GameObject::Create("Rider");
+    auto* r =
+        GameObject::Create("mesh", go->transform())->AddComponent<engine::SkinnedMeshRenderer>();
+    auto* heroX = Core::Utilities::Resourcer::GetShader("GameX/Hero_X");
+    ASSERT_NE(heroX, nullptr);
+    r->SetSharedMaterials({engine::Asset::Make<engine::Material>(heroX, "a"),
+                           engine::Asset::Make<engine::Material>(shader, "b")});
+    Run(R"(Avtar.ChangeShader(GameObject.Find("Rider"), "ui"))");
+    EXPECT_EQ(r->materials()[0]->shader()->name(), "GameX/Hero_UI");
+    EXPECT_EQ(r->materials()[1]->shader()->name(), "GameX/Hero_UI");  // from the base shader
+    Run(R"(Avtar.ChangeShader(GameObject.Find("Rider"), "x"))");
+    EXPECT_EQ(r->materials()[0]->shader()->name(), "GameX/Hero_X");
+    Run(R"(Avtar.ChangeShader(GameObject.Find("Rider"), "other"))");
+    EXPECT_EQ(r->materials()[0]->shader()->name(), "GameX/Hero_X");
+    EXPECT_EQ(r->sharedMaterials()[0]->shader(), heroX);  // the shared materials stay
 }
 
 TEST_F(AvtarTest, TheCacheClearReachesTheClassClear) {
