@@ -39,6 +39,9 @@ bool Animator::Start(const std::string& state, int layer, float normalizedTime, 
             keepTime ? 0 : normalizedTime * (clip ? clip->length() : 0) / (speed != 0 ? speed : 1);
     state_ = state;
     length_ = clip ? clip->length() : 0;
+    // The record keeps the latest plays only.
+    if (plays_.size() >= kMaxPlays)
+        plays_.erase(plays_.begin(), plays_.begin() + static_cast<std::ptrdiff_t>(kMaxPlays / 2));
     plays_.push_back({state, layer, normalizedTime, fade, clip ? clip->name() : std::string()});
     return true;
 }

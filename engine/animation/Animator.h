@@ -30,6 +30,8 @@ struct AnimatorPlay {
 class Animator : public MonoBehaviour {
 public:
     static constexpr float kCurrentTime = std::numeric_limits<float>::quiet_NaN();
+    // The play record keeps at most this many entries (the oldest half goes when full).
+    static constexpr std::size_t kMaxPlays = 256;
 
     // The animator controller or override controller; none clears it.
     Asset* runtimeAnimatorController() const { return controller_.get(); }

@@ -70,7 +70,11 @@ const std::vector<AudioPlay>& AudioRecord::plays() {
 }
 
 void AudioRecord::Add(AudioPlay play) {
-    Plays().push_back(std::move(play));
+    // A long run plays without end: the record keeps the latest plays only.
+    auto& plays = Plays();
+    if (plays.size() >= kMaxPlays)
+        plays.erase(plays.begin(), plays.begin() + static_cast<std::ptrdiff_t>(kMaxPlays / 2));
+    plays.push_back(std::move(play));
 }
 
 void AudioRecord::Clear() {

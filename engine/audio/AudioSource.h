@@ -54,8 +54,10 @@ struct AudioPlay {
     bool loop = false;
 };
 
+// At most kMaxPlays entries: the oldest half goes when it is full.
 class AudioRecord {
 public:
+    static constexpr std::size_t kMaxPlays = 4096;
     static const std::vector<AudioPlay>& plays();
     static void Add(AudioPlay play);
     static void Clear();

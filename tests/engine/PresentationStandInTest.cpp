@@ -66,6 +66,23 @@ TEST_F(StandInTest, SourcesPlayForTheClipLengthLoopForeverAndRecordOneShots) {
     EXPECT_FALSE(s->isPlaying());  // one-shots leave the source's own state alone
 }
 
+TEST_F(StandInTest, TheRecordsKeepTheLatestPlaysOnly) {
+    auto* clip = Asset::Make<AudioClip>("tick", 0.1f);
+    auto* s = GameObject::Create("clock")->AddComponent<AudioSource>();
+    for (std::size_t i = 0; i < AudioRecord::kMaxPlays + 10; ++i)
+        s->PlayOneShot(clip);
+    EXPECT_LE(AudioRecord::plays().size(), AudioRecord::kMaxPlays);
+    EXPECT_GT(AudioRecord::plays().size(), AudioRecord::kMaxPlays / 2);
+
+    auto* walk = Asset::Make<AnimationClip>("walk", 1.0f);
+    auto* animator = GameObject::Create("walker")->AddComponent<Animator>();
+    animator->SetRuntimeAnimatorController(Asset::Make<AnimatorController>(
+        "base", std::vector<AnimatorController::State>{{"walk", walk}}));
+    for (std::size_t i = 0; i < Animator::kMaxPlays * 3; ++i)
+        animator->Play("walk", 0, 0);
+    EXPECT_LE(animator->plays().size(), Animator::kMaxPlays);
+}
+
 TEST_F(StandInTest, PlayOnWakeStartsWithTheClip) {
     auto* go = GameObject::Create("ambient");
     go->SetActive(false);
