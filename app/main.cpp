@@ -44,7 +44,9 @@
 #include "platform/SDKHelper.h"
 #include "platform/SDKParent.h"
 #include "ui/LoadPanelView.h"
+#include "world/Avtar.h"
 #include "world/SceneManager.h"
+#include "world/SoundManager.h"
 
 namespace {
 
@@ -212,6 +214,8 @@ int main(int argc, char** argv) {
     Core::AssetMgr::InstallLinks();
     Core::VersionMgr::InstallLinks();
     Core::HostLinks::Get().clearCache = [] { Core::VersionMgr::instance().ClearCache(); };
+    Solvane::Asset::SoundManager::InstallLinks();
+    Avtar::InstallLinks();
     Core::AssetBindings::Install();
     InstallFrontEnd();
     auto player = engine::Player::Create(playerOptions);

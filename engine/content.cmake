@@ -1,14 +1,11 @@
 # The content side of the engine: assets and their kinds, bundles, the resource store,
 # instantiation, asynchronous scene loads and URL requests.
 target_sources(engine PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/AnimationClip.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/AnimatorController.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Asset.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AssetBundle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AssetKinds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AssetLoadOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AssetSource.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/AudioClip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BundleFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GC.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Instantiate.cpp

@@ -60,6 +60,14 @@ function Main(debugFlg)
     DemoWalk()
 end
 
+-- The world's presentation services (WorldDemo.lua).
+require("WorldDemo")
+local mainBeforeWorld = Main
+function Main(debugFlg)
+    mainBeforeWorld(debugFlg)
+    WorldDemo()
+end
+
 -- A round trip with the game server: scripts/run-demo starts the test game server and passes
 -- its address in the environment variable SOLVANE_GAMESERVER ("host:port"). Once connected,
 -- the demo sends one command; the server echoes it back into SocketClientLua.DataIn.

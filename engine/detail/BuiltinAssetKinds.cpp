@@ -1,8 +1,5 @@
 #include "engine/detail/BuiltinAssetKinds.h"
 
-#include "engine/AnimationClip.h"
-#include "engine/AnimatorController.h"
-#include "engine/AudioClip.h"
 #include "engine/Material.h"
 #include "engine/ObjectTemplate.h"
 #include "engine/RecordAsset.h"
@@ -10,6 +7,10 @@
 #include "engine/Shader.h"
 #include "engine/TextAsset.h"
 #include "engine/Texture.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/render/Mesh.h"
 
 namespace engine::detail {
 
@@ -22,6 +23,7 @@ void DefineBuiltinAssetKinds() {
     AssetKinds::Define<AudioClip>("audioClip", &AudioClip::Decode);
     AssetKinds::Define<AnimationClip>("animationClip", &AnimationClip::Decode);
     AssetKinds::Define<AnimatorController>("animatorController", &AnimatorController::Decode);
+    AssetKinds::Define<Mesh>("mesh", &Mesh::Decode);
     AssetKinds::Define<RecordAsset>("record", &RecordAsset::Decode);
     AssetKinds::Define<SceneAsset>("scene", &SceneAsset::Decode);
 }

@@ -3,13 +3,14 @@
 
 #include <sstream>
 
-#include "engine/AnimationClip.h"
-#include "engine/AnimatorController.h"
-#include "engine/AudioClip.h"
 #include "engine/RecordAsset.h"
 #include "engine/Resources.h"
 #include "engine/Shader.h"
 #include "engine/TextAsset.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/render/Mesh.h"
 #include "tests/engine/ContentFixture.h"
 #include "tools/pack/BundleCommand.h"
 
@@ -90,6 +91,38 @@ TEST_F(PackerTest, EveryKindOfSourceRoundTripsIntoItsAsset) {
     ASSERT_TRUE(button);
     EXPECT_EQ(button->document()["objects"][0]["name"], "Button") << "the root takes the name";
     EXPECT_EQ(bundle->LoadAsset<Asset>("button"), button) << "any kind, ASCII case ignored";
+}
+
+TEST_F(PackerTest, MeshSourcesGiveTheirCountsAndBoundsAndBadOnesAreRefused) {
+    auto bundle = PackAndOpen(
+        "meshes",
+        {{"bundle.json", R"({"name": "roles/meshes"})"},
+         {"Body.mesh.json",
+          R"({"vertexCount": 480, "subMeshCount": 2, "bounds": {"center": [0, 1, 0], "size": [1, 2, 3]}})"}});
+    ASSERT_TRUE(bundle);
+    auto* body = bundle->LoadAsset<Mesh>("Body");
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->vertexCount(), 480);
+    EXPECT_EQ(body->subMeshCount(), 2);
+    EXPECT_EQ(body->bounds().center, Vector3(0, 1, 0));
+    EXPECT_EQ(body->bounds().size(), Vector3(1, 2, 3));
+
+    const struct {
+        const char* source;
+        const char* error;
+    } bad[] = {
+        {R"({"vertexCount": -1})", "vertexCount"},
+        {R"({"bounds": {"center": [0, 1]}})", "center"},
+        {R"({"bounds": 3})", "bounds"},
+    };
+    for (const auto& b : bad) {
+        std::string error;
+        AssetPayload payload;
+        payload.name = "Bad";
+        payload.bytes = b.source;
+        EXPECT_EQ(Mesh::Decode(payload, error), nullptr) << b.source;
+        EXPECT_NE(error.find(b.error), std::string::npos) << b.source << ": " << error;
+    }
 }
 
 TEST_F(PackerTest, HiddenFilesAreSkippedTheDefaultNameIsTheFolderAndTwinNamesWarn) {

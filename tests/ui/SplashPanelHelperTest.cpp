@@ -2,8 +2,8 @@
 // level without a camera, child lookup, and the start-up bundle with the built-in resources.
 
 #include "engine/AssetBundle.h"
-#include "engine/AudioClip.h"
 #include "engine/TextAsset.h"
+#include "engine/audio/AudioClip.h"
 #include "tests/ui/UiFixture.h"
 #include "toolkit/UILabel.h"
 #include "ui/LoadingPanel.h"

@@ -23,7 +23,7 @@ constexpr const char* kSettingsFile = "bundle.json";
 
 constexpr const char* kDescribedKinds[] = {
     "template",           "scene",  "material", "shader", "audioClip", "animationClip",
-    "animatorController", "record", "font",     "atlas",
+    "animatorController", "record", "font",     "atlas",  "mesh",
 };
 
 bool Hidden(const fs::path& relative) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/PathJoin.h"
+#include "tools/pack/MapPictureReader.h"
 
 namespace Solvane::Pack {
 
@@ -206,20 +207,65 @@ std::optional<MapText> ParseMapText(std::string_view text, std::string& error) {
 }
 
 int RunMapCommand(const Arguments& arguments, std::ostream& out, std::ostream& err) {
-    if (arguments.size() < 2 || arguments.size() > 3) {
+    // Positional SRC OUTDIR [NAME], then the picture options --side L and --offset X Y.
+    Arguments positional;
+    std::int32_t side100 = 100, offsetX100 = 0, offsetY100 = 0;
+    bool pictureOptions = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (a == "--side" && i + 1 < arguments.size()) {
+            const auto side = Hundredths(arguments[++i]);
+            if (!side || *side <= 0) {
+                err << "solvane-pack map: --side needs one length of at least 0.01\n";
+                return kExitUsage;
+            }
+            side100 = *side;
+            pictureOptions = true;
+        } else if (a == "--offset" && i + 2 < arguments.size()) {
+            const auto x = Hundredths(arguments[i + 1]);
+            const auto y = Hundredths(arguments[i + 2]);
+            i += 2;
+            if (!x || !y) {
+                err << "solvane-pack map: --offset needs two numbers (grid x, grid y)\n";
+                return kExitUsage;
+            }
+            offsetX100 = *x;
+            offsetY100 = *y;
+            pictureOptions = true;
+        } else if (a.starts_with("--")) {
+            err << "usage: solvane-pack " << kMapCommand.usage << "\n";
+            return kExitUsage;
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() < 2 || positional.size() > 3) {
         err << "usage: solvane-pack " << kMapCommand.usage << "\n";
         return kExitUsage;
     }
-    const std::filesystem::path source = arguments[0];
-    const std::string outDir = arguments[1];
-    const std::string name = arguments.size() == 3 ? arguments[2] : source.stem().string();
+    const std::filesystem::path source = positional[0];
+    const std::string outDir = positional[1];
+    const std::string name = positional.size() == 3 ? positional[2] : source.stem().string();
     if (!engine::IsPlainRelativePath(name) || name.find('/') != std::string::npos) {
         err << "solvane-pack map: bad map name '" << name << "'\n";
         return kExitUsage;
     }
     std::string error;
     const auto text = ReadText(source, error);
-    const auto map = text ? ParseMapText(*text, error) : std::nullopt;
+    std::optional<MapText> map;
+    if (text) {
+        const std::span<const std::uint8_t> bytes(
+            reinterpret_cast<const std::uint8_t*>(text->data()), text->size());
+        if (LooksLikePng(bytes)) {
+            map = ParseMapPicture(bytes, side100, offsetX100, offsetY100, error);
+        } else if (pictureOptions) {
+            err << "solvane-pack map: --side and --offset are for pictures; a text grid sets "
+                   "them in its own lines\n";
+            return kExitUsage;
+        } else {
+            map = ParseMapText(*text, error);
+        }
+    }
     if (!map) {
         err << "solvane-pack map: " << source.string() << ": " << error << "\n";
         return kExitFailed;

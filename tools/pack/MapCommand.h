@@ -1,9 +1,9 @@
 #pragma once
-// `solvane-pack map SRC OUTDIR [NAME]`: builds a map's files from a text grid (docs/map-formats.md,
-// "Text grids"): OUTDIR/NAME (the grid file), OUTDIR/NAME_areaid when the grid names areas,
-// OUTDIR/NAME_obstacle when it marks obstacles. NAME defaults to SRC's file name without
-// its extension. A file the grid does not call for is removed, so a rebuild leaves no stale
-// area or obstacle file.
+// `solvane-pack map SRC OUTDIR [NAME] [--side L] [--offset X Y]`: builds a map's files from a
+// text grid or a PNG picture (docs/map-formats.md, "Text grids" and "Pictures"): OUTDIR/NAME (the
+// grid file), OUTDIR/NAME_areaid when the grid names areas, OUTDIR/NAME_obstacle when it marks
+// obstacles. NAME defaults to SRC's file name without its extension. A file the grid does not call
+// for is removed, so a rebuild leaves no stale area or obstacle file.
 
 #include <optional>
 #include <string>
@@ -27,6 +27,7 @@ std::optional<MapText> ParseMapText(std::string_view text, std::string& error);
 
 int RunMapCommand(const Arguments& arguments, std::ostream& out, std::ostream& err);
 
-inline constexpr Subcommand kMapCommand{"map", "map SRC OUTDIR [NAME]", &RunMapCommand};
+inline constexpr Subcommand kMapCommand{"map", "map SRC OUTDIR [NAME] [--side L] [--offset X Y]",
+                                        &RunMapCommand};
 
 }  // namespace Solvane::Pack

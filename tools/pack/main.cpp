@@ -7,6 +7,7 @@
 #include "tools/pack/BundleCommand.h"
 #include "tools/pack/ManifestCommand.h"
 #include "tools/pack/MapCommand.h"
+#include "tools/pack/MapViewCommand.h"
 #include "tools/pack/UpkCommand.h"
 #include "tools/pack/VariantCommand.h"
 #include "tools/pack/VersionCommand.h"
@@ -22,6 +23,7 @@ constexpr Subcommand kSubcommands[] = {
     Solvane::Pack::kMapCommand,
     Solvane::Pack::kManifestCommand,
     Solvane::Pack::kVariantCommand,
+    Solvane::Pack::kMapViewCommand,
 };
 
 int Usage(std::ostream& err) {

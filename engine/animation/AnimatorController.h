@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/AnimationClip.h"
 #include "engine/Asset.h"
 #include "engine/AssetKinds.h"
+#include "engine/animation/AnimationClip.h"
 
 namespace engine {
 

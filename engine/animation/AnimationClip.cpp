@@ -1,4 +1,4 @@
-#include "engine/AnimationClip.h"
+#include "engine/animation/AnimationClip.h"
 
 #include "engine/detail/AssetJson.h"
 

@@ -1,4 +1,4 @@
-#include "engine/AnimatorController.h"
+#include "engine/animation/AnimatorController.h"
 
 #include "engine/Log.h"
 #include "engine/detail/AssetJson.h"

@@ -1,0 +1,8 @@
+# Animation: clips, animator controllers, animators and override controllers. Included from
+# CMakeLists.txt.
+target_sources(engine PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/AnimationClip.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AnimatorController.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Animator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AnimatorOverrideController.cpp
+)
