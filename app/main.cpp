@@ -37,12 +37,13 @@
 #include "engine/Player.h"
 #include "host/core/Engine.h"
 #include "host/core/GameConfig.h"
-#include "host/core/PlatformDataAll.h"
 #include "host/core/HostLinks.h"
+#include "host/core/PlatformDataAll.h"
 #include "host/script/FolderScriptSource.h"
 #include "host/script/LuaConst.h"
 #include "platform/SDKHelper.h"
 #include "platform/SDKParent.h"
+#include "ui/InterfacePanels.h"
 #include "ui/LoadPanelView.h"
 #include "world/SceneManager.h"
 
@@ -214,6 +215,7 @@ int main(int argc, char** argv) {
     Core::HostLinks::Get().clearCache = [] { Core::VersionMgr::instance().ClearCache(); };
     Core::AssetBindings::Install();
     InstallFrontEnd();
+    InterfacePanels::Install();
     auto player = engine::Player::Create(playerOptions);
     if (!player) {
         std::fprintf(stderr, "solvane-host: cannot load the application folder %s\n",
