@@ -16,6 +16,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -169,6 +170,15 @@ void PrintSummary(long frames, long startedAtFrame) {
     else
         std::printf("  game started:   no\n");
     std::printf("  frames run:     %ld\n", frames);
+    // The log panel saves the error log here each time it opens.
+    std::error_code ec;
+    const auto logBytes = std::filesystem::file_size(
+        std::filesystem::path(engine::Application::persistentDataPath() + "/log.txt"), ec);
+    if (ec)
+        std::printf("  log panel:      /log.txt not written\n");
+    else
+        std::printf("  log panel:      /log.txt %ju bytes\n",
+                    static_cast<std::uintmax_t>(logBytes));
     std::fflush(stdout);
 }
 
