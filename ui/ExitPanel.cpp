@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "assets/AssetMgr.h"
 #include "engine/Application.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
@@ -20,11 +21,14 @@ bool ExitPanel::Open() {
     engine::GameObject* object = SplashPanelHelper::GetUI(kPanelPath);
     if (!object)
         return false;  // GetUI logged the missing asset
-    if (!object->GetComponent<ExitPanel>()) {
+    auto* panel = object->GetComponent<ExitPanel>();
+    if (!panel) {
         engine::Log::Error(std::string(kPanelPath) + ": the panel object has no ExitPanel");
         SplashPanelHelper::DestroyUI(object);
+        Core::AssetMgr::instance().UnLoadAsset(kPanelPath, true, 1);
         return false;
     }
+    panel->holdsAsset_ = true;
     return true;
 }
 
@@ -78,4 +82,7 @@ void ExitPanel::OnDestroy() {
     btnOk.reset();
     btnCancle.reset();
     SDKHelper::showExitPanel = false;
+    if (holdsAsset_)
+        Core::AssetMgr::instance().UnLoadAsset(kPanelPath, true, 1);
+    holdsAsset_ = false;
 }

@@ -35,6 +35,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    bool holdsAsset_ = false;  // opened by Open: gives the asset's reference back when it goes
     toolkit::DelegateList<engine::GameObject*>::Id okId_ = 0, cancelId_ = 0;
     bool okAdded_ = false, cancelAdded_ = false;
 };

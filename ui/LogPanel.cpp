@@ -1,5 +1,6 @@
 #include "ui/LogPanel.h"
 
+#include "assets/AssetMgr.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
 #include "host/core/IOStream.h"
@@ -20,8 +21,10 @@ bool LogPanel::Open() {
     if (!panel) {
         engine::Log::Error(std::string(kPanelPath) + ": the panel object has no LogPanel");
         SplashPanelHelper::DestroyUI(object);
+        Core::AssetMgr::instance().UnLoadAsset(kPanelPath, true, 1);
         return false;
     }
+    panel->holdsAsset_ = true;
     _logPanel = panel;
     return true;
 }
@@ -81,4 +84,7 @@ void LogPanel::OnDestroy() {
     textList.reset();
     if (_logPanel.get() == this)
         _logPanel.reset();
+    if (holdsAsset_)
+        Core::AssetMgr::instance().UnLoadAsset(kPanelPath, true, 1);
+    holdsAsset_ = false;
 }

@@ -39,6 +39,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    bool holdsAsset_ = false;  // opened by Open: gives the asset's reference back when it goes
     void SaveLog(const std::string& log);
 
     static inline engine::Handle<LogPanel> _logPanel;

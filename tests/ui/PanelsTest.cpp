@@ -84,6 +84,7 @@ TEST_F(PanelsTest, TheLogFileHoldsOnlyTheLogOfTheLatestOpening) {
     EXPECT_TRUE(Core::HostLinks::Get().openLogPanel()) << "a second request keeps the one panel";
     EXPECT_EQ(engine::Object::FindObjectsOfType<LogPanel>().size(), 1u);
     EXPECT_EQ(Core::HostLinks::Get().logPanel(), panel);
+    EXPECT_EQ(Cite("main/ui_logpanel"), 1) << "the open panel holds its asset once";
 
     panel->ClearLog();
     EXPECT_EQ(Engine::GetLogError(), "");
@@ -94,6 +95,7 @@ TEST_F(PanelsTest, TheLogFileHoldsOnlyTheLogOfTheLatestOpening) {
     EXPECT_FALSE(Core::HostLinks::Get().logPanelOpen());
     Frame();
     EXPECT_FALSE(first);
+    EXPECT_EQ(Cite("main/ui_logpanel"), 0) << "the closed panel gave its asset back";
 
     LogPanel* second = OpenLogPanel();
     ASSERT_NE(second, nullptr);
@@ -147,9 +149,11 @@ TEST_F(ExitPanelTest, CancelClosesThePanelSoTheNextBackKeyOpensItAgainAndOkQuits
     sdk->GetExitPanel();
     EXPECT_EQ(engine::Object::FindObjectsOfType<ExitPanel>().size(), 1u);
     Frame();  // Start wires the buttons
+    EXPECT_EQ(Cite("main/ui_exitpanel"), 1);
     Click(panel->btnCancle);
     Frame();
     EXPECT_EQ(Shown(), nullptr);
+    EXPECT_EQ(Cite("main/ui_exitpanel"), 0) << "the closed panel gave its asset back";
     EXPECT_FALSE(SDKHelper::showExitPanel);
     EXPECT_FALSE(engine::Application::quitRequested());
 
