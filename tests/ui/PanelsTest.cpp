@@ -210,5 +210,35 @@ TEST_F(PanelsTest, TheHelpButtonAndItsMaskToggleTheHelpAndClicksPlayTheirSound) 
     IUISoundPlayer::SetCurrent(nullptr);
 }
 
+// With the host component started, every later error reaches the open panel's list; a clear
+// leaves only what came after it.
+TEST_F(PanelsTest, LaterErrorsReachTheOpenPanelAndAClearLeavesOnlyTheNewOnes) {
+    Engine* host = engine::GameObject::Create("Main")->AddComponent<Engine>();
+    ASSERT_NE(host, nullptr);
+    host->StartUp();
+    Engine::ClearLogError();
+    engine::Log::Error("before the panel");
+    host->ShowLogPanel();
+    LogPanel* panel = LogPanel::openPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->textList.get(), nullptr);
+    engine::Log::Error("while it is open");
+    EXPECT_EQ(panel->textList->paragraphs().size(), 2u);
+    EXPECT_NE(panel->textList->text().find("while it is open"), std::string::npos);
+
+    panel->ClearLog();
+    engine::Log::Error("after the clear");
+    ASSERT_EQ(panel->textList->paragraphs().size(), 1u);
+    EXPECT_NE(panel->textList->paragraphs()[0].find("after the clear"), std::string::npos);
+    panel->_OnBtnClick();
+    Frame();
+    host->ShowLogPanel();
+    LogPanel* again = LogPanel::openPanel();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->textList->text().find("while it is open"), std::string::npos);
+    EXPECT_NE(again->textList->text().find("after the clear"), std::string::npos);
+    EXPECT_NE(SavedLog().find("after the clear"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace ui_testing
