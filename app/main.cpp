@@ -16,6 +16,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -37,12 +38,13 @@
 #include "engine/Player.h"
 #include "host/core/Engine.h"
 #include "host/core/GameConfig.h"
-#include "host/core/PlatformDataAll.h"
 #include "host/core/HostLinks.h"
+#include "host/core/PlatformDataAll.h"
 #include "host/script/FolderScriptSource.h"
 #include "host/script/LuaConst.h"
 #include "platform/SDKHelper.h"
 #include "platform/SDKParent.h"
+#include "ui/InterfacePanels.h"
 #include "ui/LoadPanelView.h"
 #include "world/Avtar.h"
 #include "world/SceneManager.h"
@@ -170,6 +172,15 @@ void PrintSummary(long frames, long startedAtFrame) {
     else
         std::printf("  game started:   no\n");
     std::printf("  frames run:     %ld\n", frames);
+    // The log panel saves the error log here each time it opens.
+    std::error_code ec;
+    const auto logBytes = std::filesystem::file_size(
+        std::filesystem::path(engine::Application::persistentDataPath() + "/log.txt"), ec);
+    if (ec)
+        std::printf("  log panel:      /log.txt not written\n");
+    else
+        std::printf("  log panel:      /log.txt %ju bytes\n",
+                    static_cast<std::uintmax_t>(logBytes));
     std::fflush(stdout);
 }
 
@@ -218,6 +229,7 @@ int main(int argc, char** argv) {
     Avtar::InstallLinks();
     Core::AssetBindings::Install();
     InstallFrontEnd();
+    InterfacePanels::Install();
     auto player = engine::Player::Create(playerOptions);
     if (!player) {
         std::fprintf(stderr, "solvane-host: cannot load the application folder %s\n",

@@ -31,9 +31,14 @@ void SDKParent::AutoLogin() {
 void SDKParent::GetExitPanel() {
     if (SDKHelper::showExitPanel)
         return;
-    // The exit panel ("UI_ExitPanel") is not built yet: say so, and leave the flag down so a
-    // later request tries again once it is.
-    engine::Log::Error("exit panel UI_ExitPanel is not available; the exit request is dropped");
+    if (!exitPanelOpener) {
+        // No interface panels in this host: say so, and leave the flag down so a later
+        // request tries again.
+        engine::Log::Error("exit panel UI_ExitPanel is not available; the exit request is dropped");
+        return;
+    }
+    // The panel clears the flag when it goes.
+    SDKHelper::showExitPanel = exitPanelOpener();
 }
 
 void SDKParent::Pay(const std::string& payData) {

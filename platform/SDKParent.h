@@ -46,9 +46,13 @@ public:
         (void)data;
         (void)type;
     }
-    virtual void GetExitPanel();                   // the exit panel (not built yet: logs)
+    // Opens the exit panel through exitPanelOpener unless one is showing; logs an error
+    // while nothing fills the opener.
+    virtual void GetExitPanel();
     virtual void Pay(const std::string& payData);  // every payment succeeds at once
-    virtual void SwitchAccount();                  // the account-switch handling
+    // Filled by the interface panels: opens the exit panel, answers whether it is showing.
+    static inline std::function<bool()> exitPanelOpener;
+    virtual void SwitchAccount();  // the account-switch handling
     virtual void UpdateApp(const std::string& url);
     virtual std::string GetSdkUserName() { return ""; }
     virtual std::string GetGameStr() { return ""; }

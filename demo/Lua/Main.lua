@@ -160,3 +160,4 @@ function Main(debugFlg)
     DemoUtilities()
 end
 require("SplitDemo")
+require("PanelsDemo")

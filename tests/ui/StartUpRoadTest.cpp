@@ -11,6 +11,8 @@
 #include <regex>
 
 #include "tests/ui/StartUpRoadFixture.h"
+#include "ui/InterfacePanels.h"
+#include "ui/LogPanel.h"
 
 namespace road_testing {
 namespace {
@@ -210,6 +212,37 @@ TEST_F(StartUpRoadDialogTest, CancelOnTheDialogQuitsTheApplication) {
     EXPECT_EQ(server.RequestsFor("/and/versionData.txt").size(), 1u);
     EXPECT_EQ(startUps, 0);
     EXPECT_TRUE(Printed().empty()) << "no script ran";
+}
+
+// The host's own log panel: five taps on an alert's title through the event camera open it
+// from its packed bundle, with the host's error log in it and in "/log.txt".
+TEST_F(StartUpRoadDialogTest, FiveTapsOnAnAlertTitleOpenTheRealLogPanel) {
+    InterfacePanels::Install();
+    InstallPackaged("main/ui_loadconfirmpanel.bundle",
+                    kRoadBundles / "packaged/main/ui_loadconfirmpanel.bundle");
+    InstallPackaged("main/ui_logpanel.bundle",
+                    std::string(UI_FIXTURE_BUNDLES) + "/main/ui_logpanel.bundle");
+    ASSERT_NE(FailTheVersionCheck(), nullptr);
+    AssetsBehaviour::Alert(
+        "[Notice]", "[Reconnet]", [] {}, false);
+    engine::GameObject* alert = AssetsBehaviour::alertGo();
+    ASSERT_NE(alert, nullptr);
+    Frame();
+    Engine::AddContentToErrorLog("road: a failure the player sends\n");
+    for (int tap = 1; tap <= 4; ++tap)
+        Tap(alert, "trsContent/txt_title");
+    EXPECT_EQ(LogPanel::openPanel(), nullptr);
+    Tap(alert, "trsContent/txt_title");
+    LogPanel* panel = LogPanel::openPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(logPanelsOpened, 0) << "the real panel, not the fixture's counter";
+    ASSERT_NE(panel->textList.get(), nullptr);
+    EXPECT_NE(panel->textList->text().find("road: a failure the player sends"), std::string::npos);
+    EXPECT_EQ(panel->textList->text(), Engine::GetLogError());
+    EXPECT_TRUE(std::filesystem::exists(engine::Application::persistentDataPath() + "/log.txt"));
+    panel->_OnBtnClick();
+    Frame();
+    EXPECT_EQ(engine::Object::FindObjectOfType<LogPanel>(), nullptr);
 }
 
 }  // namespace
