@@ -63,4 +63,5 @@ void UiBindings::Register() {
 void UiBindings::Bind(luabind::State& state) {
     BindRoot(state);
     BindAspectUtility(state);
+    BindTextTable(state);
 }
