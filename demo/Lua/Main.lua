@@ -151,3 +151,4 @@ function Main(debugFlg)
     mainBeforeUtilities(debugFlg)
     DemoUtilities()
 end
+require("TextDemo")
