@@ -64,4 +64,5 @@ void UiBindings::Bind(luabind::State& state) {
     BindRoot(state);
     BindAspectUtility(state);
     BindTextTable(state);
+    BindSymbolLabel(state);
 }

@@ -14,6 +14,8 @@ public:
     static void Bind(luabind::State& state);
     // The text table (ui/OTManagerBindings.cpp).
     static void BindTextTable(luabind::State& state);
+    // Labels with inline symbols and the toolkit pieces they use (ui/SymbolLabelBindings.cpp).
+    static void BindSymbolLabel(luabind::State& state);
 
     UiBindings() = delete;
 };
