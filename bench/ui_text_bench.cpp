@@ -1,6 +1,7 @@
 // The interface's text work against plain baselines in the same run: merging a 1 MB OT file
 // into the text table against splitting the same text into lines (copied), the least any
-// line-based reader does.
+// line-based reader does; and a symbol label's update of 200 characters with 5 symbols
+// against one printer layout of that text.
 
 #include <benchmark/benchmark.h>
 
@@ -8,7 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Asset.h"
+#include "engine/GameObject.h"
+#include "engine/Player.h"
+#include "tests/support/TempDir.h"
+#include "toolkit/TextPrinter.h"
+#include "toolkit/UIAtlas.h"
+#include "toolkit/UILabel.h"
 #include "ui/OTManager.h"
+#include "ui/SymbolLabel.h"
 
 namespace {
 
@@ -59,5 +68,60 @@ void BM_SplitLines1MB(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_SplitLines1MB)->UseRealTime();
+
+// A player on a temporary folder and a wrapping label of 200 characters holding 5 symbols.
+struct LabelFixture {
+    LabelFixture() {
+        dir.Write("app/settings.json", "{}");
+        engine::PlayerOptions options;
+        options.applicationFolder = dir.str() + "/app";
+        options.persistentFolder = dir.str() + "/persistent";
+        options.temporaryFolder = dir.str() + "/temp";
+        options.loadFirstScene = false;
+        player = engine::Player::Create(options);
+        auto* atlas = engine::Asset::Make<toolkit::UIAtlas>("Emoji");
+        for (const char* name : {"01", "02", "03", "04", "05"})
+            atlas->AddSprite({name, {0, 0, 32, 32}});
+        auto* go = engine::GameObject::Create("Chat");
+        label = go->AddComponent<toolkit::UILabel>();
+        label->SetDimensions(300, 200);
+        symbols = go->AddComponent<SymbolLabel>();
+        symbols->atlas = atlas;
+        while (text.size() < 180)
+            text += "the quick brown fox jumps ";
+        text.resize(180);
+        for (int i = 0; i < 5; ++i)
+            text.insert(static_cast<std::size_t>(i * 36), "#0" + std::to_string(i + 1) + "#");
+    }
+    testing_support::TempDir dir;
+    std::unique_ptr<engine::Player> player;
+    toolkit::UILabel* label = nullptr;
+    SymbolLabel* symbols = nullptr;
+    std::string text;
+};
+
+LabelFixture& Labels() {
+    static LabelFixture fixture;
+    return fixture;
+}
+
+void BM_SymbolLabelUpdate200(benchmark::State& state) {
+    LabelFixture& f = Labels();
+    for (auto _ : state) {
+        f.label->SetText(f.text);
+        benchmark::DoNotOptimize(f.symbols->UpdateLabel());
+    }
+    state.counters["symbols"] = static_cast<double>(f.symbols->symbols.size());
+}
+BENCHMARK(BM_SymbolLabelUpdate200)->UseRealTime();
+
+void BM_PrinterLayout200(benchmark::State& state) {
+    LabelFixture& f = Labels();
+    for (auto _ : state) {
+        f.label->PushSettings();
+        benchmark::DoNotOptimize(toolkit::TextPrinter::Layout(f.text).glyphs.size());
+    }
+}
+BENCHMARK(BM_PrinterLayout200)->UseRealTime();
 
 }  // namespace
