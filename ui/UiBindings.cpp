@@ -65,4 +65,5 @@ void UiBindings::Bind(luabind::State& state) {
     BindAspectUtility(state);
     BindTextTable(state);
     BindSymbolLabel(state);
+    BindLocalize(state);
 }

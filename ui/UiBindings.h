@@ -16,6 +16,8 @@ public:
     static void BindTextTable(luabind::State& state);
     // Labels with inline symbols and the toolkit pieces they use (ui/SymbolLabelBindings.cpp).
     static void BindSymbolLabel(luabind::State& state);
+    // The localising label (ui/HLocalizeBindings.cpp).
+    static void BindLocalize(luabind::State& state);
 
     UiBindings() = delete;
 };
