@@ -66,4 +66,5 @@ void UiBindings::Bind(luabind::State& state) {
     BindTextTable(state);
     BindSymbolLabel(state);
     BindLocalize(state);
+    BindInterfaceUtilities(state);
 }

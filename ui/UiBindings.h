@@ -18,6 +18,8 @@ public:
     static void BindSymbolLabel(luabind::State& state);
     // The localising label (ui/HLocalizeBindings.cpp).
     static void BindLocalize(luabind::State& state);
+    // The interface utilities' lookups (ui/UIUtilBindings.cpp).
+    static void BindInterfaceUtilities(luabind::State& state);
 
     UiBindings() = delete;
 };
