@@ -2,10 +2,15 @@
 
 #include <algorithm>
 
+#include <cmath>
+
+#include "engine/Application.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Transform.h"
+#include "toolkit/UICamera.h"
+#include "toolkit/UIRoot.h"
 
 namespace Core::Utilities {
 
@@ -150,6 +155,29 @@ engine::Component* UIUtil::GetComponent(engine::GameObject* object,
     if (engine::Component* c = object->GetComponent(componentName))
         return c;
     return IsTableType(componentName) ? object->AddComponent(componentName) : nullptr;
+}
+
+float UIUtil::GetScreenAspect() {
+    const int height = engine::Screen::height();
+    return height == 0 ? 0.0f
+                       : static_cast<float>(engine::Screen::width()) / static_cast<float>(height);
+}
+
+engine::Vector2 UIUtil::GetResolution() {
+    const auto w = static_cast<float>(engine::Screen::width());
+    const auto h = static_cast<float>(engine::Screen::height());
+    if (!uiroot)
+        uiroot = toolkit::UIRoot::Find();
+    toolkit::UIRoot* root = uiroot.get();
+    if (!root || h == 0)
+        return {w, h};
+    const float scale = static_cast<float>(root->activeHeight()) / h;
+    return {std::ceil(w * scale), std::ceil(h * scale)};
+}
+
+toolkit::UICamera* UIUtil::GetMainUICamera() {
+    engine::GameObject* go = engine::GameObject::Find("UIRootPrefab/Camera");
+    return go ? go->GetComponent<toolkit::UICamera>() : nullptr;
 }
 
 }  // namespace Core::Utilities

@@ -6,9 +6,12 @@
 // when missing; they are added through the component registry, so a class works once it is
 // registered. Missing objects make every operation answer null or empty. Main thread only.
 //
+// The screen questions answer in interface units; a zero height never divides (the size in
+// pixels comes back unchanged, the aspect is 0).
+//
 // Not yet here: hierarchy edits, interface objects, textures and effects through the asset
-// facade, coordinates and screen, renderer parameters, effect ordering, particle systems and
-// widget operations.
+// facade, the world-to-interface mappings, the safe area, renderer parameters, effect
+// ordering, particle systems and widget operations.
 
 #include <array>
 #include <cstdint>
@@ -16,6 +19,14 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/Handle.h"
+#include "engine/Vector.h"
+
+namespace toolkit {
+class UICamera;
+class UIRoot;
+}  // namespace toolkit
 
 namespace engine {
 class Component;
@@ -55,6 +66,17 @@ public:
     // type table, a new one added through the registry.
     static engine::Component* GetComponent(engine::GameObject* object,
                                            std::string_view componentName);
+
+    // Screen width / height; 0 for a zero height.
+    static float GetScreenAspect();
+    // The screen in interface units: scaled by the root's active height over the screen
+    // height, each rounded up; the pixels unchanged without a root or with a zero height.
+    static engine::Vector2 GetResolution();
+    // The event camera on "UIRootPrefab/Camera", looked up on each call.
+    static toolkit::UICamera* GetMainUICamera();
+
+    // The toolkit root, found on first use and again once the kept one was destroyed.
+    static inline engine::Handle<toolkit::UIRoot> uiroot;
 
     UIUtil() = default;
 };

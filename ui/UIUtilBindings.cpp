@@ -11,6 +11,7 @@
 #include "engine/GameObject.h"
 #include "luabind/EngineTypes.h"
 #include "luabind/Luabind.h"
+#include "toolkit/UICamera.h"
 #include "ui/UIUtil.h"
 #include "ui/UiBindings.h"
 
@@ -67,14 +68,14 @@ void AddForm(luabind::Class<UIUtil>& cls) {
         .Static("GetChildrenByName",
                 [](Form* parent, const std::string& component, const std::string& prefix,
                    std::int64_t minIndex, std::int64_t maxIndex) {
-                    return ToHandles(UIUtil::GetChildrenByName(ObjectOf(parent), component, prefix, minIndex,
-                                                     maxIndex));
+                    return ToHandles(UIUtil::GetChildrenByName(ObjectOf(parent), component, prefix,
+                                                               minIndex, maxIndex));
                 })
         .Static("GetChildrenByName",
                 [](Form* parent, const std::string& component, const std::string& prefix,
                    std::int64_t minIndex, std::int64_t maxIndex, bool deep) {
-                    return ToHandles(UIUtil::GetChildrenByName(ObjectOf(parent), component, prefix, minIndex,
-                                                     maxIndex, deep));
+                    return ToHandles(UIUtil::GetChildrenByName(ObjectOf(parent), component, prefix,
+                                                               minIndex, maxIndex, deep));
                 })
         .Static("GetComponents",
                 [](Form* object, const std::string& component) {
@@ -92,6 +93,10 @@ void AddForm(luabind::Class<UIUtil>& cls) {
 }  // namespace
 
 void UiBindings::BindInterfaceUtilities(luabind::State& state) {
+    // GetMainUICamera hands the event camera out; the toolkit's own registration may come
+    // later and reopen it.
+    if (!luabind::IsRegistered<toolkit::UICamera>(state))
+        luabind::Class<toolkit::UICamera, luabind::Bases<engine::MonoBehaviour>>(state, "UICamera");
     luabind::Class<UIUtil> cls(state, "Core.Utilities.UIUtil");
     cls.Constructor<>();
     AddForm<GameObject>(cls);
@@ -102,4 +107,7 @@ void UiBindings::BindInterfaceUtilities(luabind::State& state) {
             found.push_back(c.get());
         return UIUtil::GetChildInComponents(found, name);
     });
+    cls.Static("GetScreenAspect", [] { return UIUtil::GetScreenAspect(); })
+        .Static("GetResolution", [] { return UIUtil::GetResolution(); })
+        .Static("GetMainUICamera", [] { return UIUtil::GetMainUICamera(); });
 }

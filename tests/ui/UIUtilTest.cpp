@@ -6,13 +6,16 @@
 #include <string>
 
 #include "assets/AssetBindings.h"
+#include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "host/script/ScriptBindings.h"
 #include "luabind/EngineTypes.h"
 #include "luabind/Luabind.h"
 #include "tests/ui/UiFixture.h"
+#include "toolkit/UICamera.h"
 #include "toolkit/UILabel.h"
+#include "toolkit/UIRoot.h"
 #include "toolkit/UISprite.h"
 #include "ui/UIUtil.h"
 #include "ui/UiBindings.h"
@@ -130,6 +133,32 @@ missing = U.GetChildByName(nil, "x") == nil
     EXPECT_EQ(Global<int>("inChildren"), 3);
     EXPECT_EQ(Global<std::string>("pickedName"), "Deep");
     EXPECT_TRUE(Global<bool>("missing"));
+}
+
+TEST_F(UIUtilTest, ScreenAnswersInInterfaceUnitsAndNeverDivideByZero) {
+    engine::Screen::SetSize(1600, 800);
+    Run("aspect = Core.Utilities.UIUtil.GetScreenAspect()\n"
+        "local r = Core.Utilities.UIUtil.GetResolution()\n"
+        "noRootX, noRootY = r.x, r.y\n"
+        "noCamera = Core.Utilities.UIUtil.GetMainUICamera() == nil");
+    EXPECT_EQ(Global<double>("aspect"), 2.0);
+    EXPECT_EQ(Global<double>("noRootX"), 1600);
+    EXPECT_EQ(Global<double>("noRootY"), 800);
+    EXPECT_TRUE(Global<bool>("noCamera"));
+
+    auto* rootObject = engine::GameObject::Create("UIRootPrefab");
+    rootObject->AddComponent<toolkit::UIRoot>()->SetManualHeight(400);
+    auto* cameraObject = engine::GameObject::Create("Camera", rootObject->transform());
+    auto* camera = cameraObject->AddComponent<toolkit::UICamera>();
+    EXPECT_EQ(Core::Utilities::UIUtil::GetResolution(), engine::Vector2(800, 400));
+    EXPECT_EQ(Core::Utilities::UIUtil::GetMainUICamera(), camera);
+    Run("found = Core.Utilities.UIUtil.GetMainUICamera() ~= nil");
+    EXPECT_TRUE(Global<bool>("found"));
+
+    engine::Screen::SetSize(100, 0);
+    EXPECT_EQ(Core::Utilities::UIUtil::GetScreenAspect(), 0.0f);
+    EXPECT_EQ(Core::Utilities::UIUtil::GetResolution(), engine::Vector2(100, 0));
+    Core::Utilities::UIUtil::uiroot = {};
 }
 
 }  // namespace
