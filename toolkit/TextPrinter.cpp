@@ -226,3 +226,18 @@ void TextPrinter::PrintExactCharacterPositions(std::string_view text,
 }
 
 }  // namespace toolkit
+
+namespace toolkit {
+
+void TextPrinter::PrintApproximateCharacterPositions(std::string_view text,
+                                                     std::vector<engine::Vector2>& verts,
+                                                     std::vector<int>& indices) {
+    TextLayout layout = Layout(text);
+    float step = lineHeight() + static_cast<float>(Current().spacingY);
+    for (const PrintedGlyph& g : layout.glyphs) {
+        verts.push_back({g.x0, -static_cast<float>(g.line) * step - lineHeight() / 2});
+        indices.push_back(g.index);
+    }
+}
+
+}  // namespace toolkit

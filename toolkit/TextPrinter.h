@@ -67,6 +67,11 @@ public:
     static void PrintExactCharacterPositions(std::string_view text,
                                              std::vector<engine::Vector2>& verts,
                                              std::vector<int>& indices);
+    // One point per printed character, cheaper to use than the exact cells: the left edge of
+    // its cell at half the line height (same space as the exact positions).
+    static void PrintApproximateCharacterPositions(std::string_view text,
+                                                   std::vector<engine::Vector2>& verts,
+                                                   std::vector<int>& indices);
 };
 
 // UTF-8 decoding shared by the printer and labels: the code point at text[i] and its length;

@@ -15,8 +15,19 @@
 
 namespace toolkit {
 
+// How a label treats text larger than itself; kept for the label's owners (the printer
+// prints every mode alike for now).
+enum class Overflow { ShrinkContent = 0, ClampContent = 1, ResizeFreely = 2, ResizeHeight = 3 };
+// Horizontal alignment of the lines.
+enum class Alignment { Automatic = 0, Left = 1, Center = 2, Right = 3, Justified = 4 };
+
 class UILabel : public UIWidget {
 public:
+    Overflow overflowMethod() const { return overflow_; }
+    void SetOverflowMethod(Overflow overflow) { overflow_ = overflow; }
+    Alignment alignment() const { return alignment_; }
+    void SetAlignment(Alignment alignment) { alignment_ = alignment; }
+
     const std::string& text() const { return text_; }
     void SetText(std::string text) { text_ = std::move(text); }
     const engine::Handle<engine::Object>& font() const { return font_; }
@@ -53,6 +64,8 @@ private:
     int fontSize_ = 16;
     int spacingX_ = 0;
     int spacingY_ = 0;
+    Overflow overflow_ = Overflow::ShrinkContent;
+    Alignment alignment_ = Alignment::Automatic;
 };
 
 }  // namespace toolkit

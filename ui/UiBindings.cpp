@@ -63,4 +63,8 @@ void UiBindings::Register() {
 void UiBindings::Bind(luabind::State& state) {
     BindRoot(state);
     BindAspectUtility(state);
+    BindTextTable(state);
+    BindSymbolLabel(state);
+    BindLocalize(state);
+    BindInterfaceUtilities(state);
 }

@@ -161,3 +161,4 @@ function Main(debugFlg)
 end
 require("SplitDemo")
 require("PanelsDemo")
+require("TextDemo")

@@ -1,0 +1,165 @@
+// The interface utilities' lookups as scripts call them: type-name rules, the type table's
+// adding, name ranges (with the refused ones), deep searches over inactive children, and the
+// scene-object and component forms of one arity.
+
+#include <memory>
+#include <string>
+
+#include "assets/AssetBindings.h"
+#include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "host/script/ScriptBindings.h"
+#include "luabind/EngineTypes.h"
+#include "luabind/Luabind.h"
+#include "tests/ui/UiFixture.h"
+#include "toolkit/UICamera.h"
+#include "toolkit/UILabel.h"
+#include "toolkit/UIRoot.h"
+#include "toolkit/UISprite.h"
+#include "ui/UIUtil.h"
+#include "ui/UiBindings.h"
+
+namespace ui_testing {
+namespace {
+
+class UIUtilTest : public UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        lua = std::make_unique<luabind::State>();
+        lua->OpenLibraries();
+        luabind::RegisterEngineTypes(*lua);
+        Core::AssetBindings::Install();
+        UiBindings::Register();
+        Core::ScriptBindings::RegisterAll(*lua);
+        // Panel / item1 (label), item3 (label, inactive) / Deep (label)
+        panel = engine::GameObject::Create("Panel");
+        auto* item1 = engine::GameObject::Create("item1", panel->transform());
+        item1->AddComponent<toolkit::UILabel>();
+        auto* item3 = engine::GameObject::Create("item3", panel->transform());
+        item3->AddComponent<toolkit::UILabel>();
+        auto* deep = engine::GameObject::Create("Deep", item3->transform());
+        deep->AddComponent<toolkit::UILabel>();
+        item3->SetActive(false);
+    }
+    void TearDown() override {
+        lua.reset();
+        UiFixture::TearDown();
+    }
+    void Run(const std::string& code) {
+        ASSERT_TRUE(lua->DoString(code, "=test")) << engine::Log::Captured().back().text;
+    }
+    template <class T>
+    T Global(const std::string& name) {
+        auto v = lua->Get<T>(name);
+        EXPECT_TRUE(v.has_value()) << name;
+        return v.value_or(T{});
+    }
+
+    engine::GameObject* panel = nullptr;
+    std::unique_ptr<luabind::State> lua;
+};
+
+TEST_F(UIUtilTest, ClassNamesMatchExactlyAndTheTableAddsOnlyItsOwnTypes) {
+    Run(R"(
+local U = Core.Utilities.UIUtil
+local item = GameObject.Find("Panel/item1")
+asWidget = #U.GetComponents(item, "UIWidget")
+asLabel = #U.GetComponents(item, "UILabel")
+engineWidget = U.GetComponent(item, "UIWidget") ~= nil
+local sprite = U.GetComponent(item, "UISprite")
+added = sprite ~= nil and #U.GetComponents(item, "UISprite")
+again = U.GetComponent(item, "UISprite") == sprite
+outside = U.GetComponent(item, "SymbolLabel") == nil and #U.GetComponents(item, "SymbolLabel")
+)");
+    EXPECT_EQ(Global<int>("asWidget"), 0) << "a base class name does not find a label";
+    EXPECT_EQ(Global<int>("asLabel"), 1);
+    EXPECT_TRUE(Global<bool>("engineWidget")) << "the engine's lookup by type name decides";
+    EXPECT_EQ(Global<int>("added"), 1);
+    EXPECT_TRUE(Global<bool>("again"));
+    EXPECT_EQ(Global<int>("outside"), 0) << "a name outside the table adds nothing";
+    EXPECT_EQ(Core::Utilities::UIUtil::_crossType().size(), 26u);
+    EXPECT_EQ(Core::Utilities::UIUtil::_crossType()[15], "AsynPhalanx");
+}
+
+TEST_F(UIUtilTest, NameRangesAndTheirRefusals) {
+    Run(R"(
+local U = Core.Utilities.UIUtil
+local panel = GameObject.Find("Panel")
+backwards = U.GetChildrenByName(panel, "UILabel", "item", 3, 1) == nil
+local found = U.GetChildrenByName(panel, "UILabel", "item", 1, 3)
+first = found[1] ~= nil
+second = found[2] == nil
+third = found[3] ~= nil
+huge = U.GetChildrenByName(panel, "UILabel", "x", -2147483648, 2147483647) == nil
+wide = U.GetChildrenByName(panel, "UILabel", "x", 0, 65536) == nil
+limit = #U.GetChildrenByName(panel, "UILabel", "x", 1, 65536)
+)");
+    EXPECT_TRUE(Global<bool>("backwards"));
+    EXPECT_EQ(Errors("[UIUtil - GetChildrenByName] minIndex is upper than maxIndex."), 1u);
+    EXPECT_TRUE(Global<bool>("first"));
+    EXPECT_TRUE(Global<bool>("second"));
+    EXPECT_TRUE(Global<bool>("third")) << "an inactive child is found by path";
+    EXPECT_TRUE(Global<bool>("huge"));
+    EXPECT_TRUE(Global<bool>("wide"));
+    EXPECT_EQ(Errors("more than 65536"), 2u);
+    EXPECT_EQ(Global<int>("limit"), 0) << "65,536 names are allowed; none of them exists";
+}
+
+TEST_F(UIUtilTest, DeepSearchesAndBothForms) {
+    Run(R"(
+local U = Core.Utilities.UIUtil
+local panel = GameObject.Find("Panel")
+local label = GameObject.Find("Panel/item1"):GetComponent("UILabel")
+shallow = U.GetChildByName(panel, "UILabel", "Deep") == nil
+deep = U.GetChildByName(panel, "UILabel", "Deep", true) ~= nil
+byPath = U.GetChildByName(panel, "item3/Deep") ~= nil
+fromComponent = U.GetChildByName(label, "UILabel", "item1", true) ~= nil
+local many = U.GetChildrenByName(panel, "UILabel", true, {"Deep", "item1", "none"})
+manyCount = #many
+firstName = many[1].gameObject.name
+inChildren = #U.GetComponentsInChildren(panel, "UILabel")
+local picked = U.GetChildInComponents(U.GetComponentsInChildren(panel, "UILabel"), "Deep")
+pickedName = picked and picked.gameObject.name
+missing = U.GetChildByName(nil, "x") == nil
+)");
+    EXPECT_TRUE(Global<bool>("shallow"));
+    EXPECT_TRUE(Global<bool>("deep"));
+    EXPECT_TRUE(Global<bool>("byPath"));
+    EXPECT_TRUE(Global<bool>("fromComponent"));
+    EXPECT_EQ(Global<int>("manyCount"), 2);
+    EXPECT_EQ(Global<std::string>("firstName"), "item1") << "hierarchy order, not the names'";
+    EXPECT_EQ(Global<int>("inChildren"), 3);
+    EXPECT_EQ(Global<std::string>("pickedName"), "Deep");
+    EXPECT_TRUE(Global<bool>("missing"));
+}
+
+TEST_F(UIUtilTest, ScreenAnswersInInterfaceUnitsAndNeverDivideByZero) {
+    engine::Screen::SetSize(1600, 800);
+    Run("aspect = Core.Utilities.UIUtil.GetScreenAspect()\n"
+        "local r = Core.Utilities.UIUtil.GetResolution()\n"
+        "noRootX, noRootY = r.x, r.y\n"
+        "noCamera = Core.Utilities.UIUtil.GetMainUICamera() == nil");
+    EXPECT_EQ(Global<double>("aspect"), 2.0);
+    EXPECT_EQ(Global<double>("noRootX"), 1600);
+    EXPECT_EQ(Global<double>("noRootY"), 800);
+    EXPECT_TRUE(Global<bool>("noCamera"));
+
+    auto* rootObject = engine::GameObject::Create("UIRootPrefab");
+    rootObject->AddComponent<toolkit::UIRoot>()->SetManualHeight(400);
+    auto* cameraObject = engine::GameObject::Create("Camera", rootObject->transform());
+    auto* camera = cameraObject->AddComponent<toolkit::UICamera>();
+    EXPECT_EQ(Core::Utilities::UIUtil::GetResolution(), engine::Vector2(800, 400));
+    EXPECT_EQ(Core::Utilities::UIUtil::GetMainUICamera(), camera);
+    Run("found = Core.Utilities.UIUtil.GetMainUICamera() ~= nil");
+    EXPECT_TRUE(Global<bool>("found"));
+
+    engine::Screen::SetSize(100, 0);
+    EXPECT_EQ(Core::Utilities::UIUtil::GetScreenAspect(), 0.0f);
+    EXPECT_EQ(Core::Utilities::UIUtil::GetResolution(), engine::Vector2(100, 0));
+    Core::Utilities::UIUtil::uiroot = {};
+}
+
+}  // namespace
+}  // namespace ui_testing

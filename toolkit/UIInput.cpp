@@ -1,0 +1,29 @@
+#include "toolkit/UIInput.h"
+
+#include "engine/ComponentRegistry.h"
+#include "toolkit/UILabel.h"
+
+namespace toolkit {
+
+const bool UIInput::registered_ = (engine::DefineComponent<UIInput>("toolkit.UIInput")
+                                       .Field("label", &UIInput::label)
+                                       .Field("defaultText", &UIInput::defaultText_)
+                                       .Field("value", &UIInput::value_),
+                                   true);
+
+void UIInput::SetDefaultText(std::string text) {
+    defaultText_ = std::move(text);
+    Show();
+}
+
+void UIInput::SetValue(std::string value) {
+    value_ = std::move(value);
+    Show();
+}
+
+void UIInput::Show() {
+    if (auto* shown = label.get())
+        shown->SetText(value_.empty() ? defaultText_ : value_);
+}
+
+}  // namespace toolkit

@@ -1,0 +1,84 @@
+#pragma once
+// The scripts' interface utilities: lookups of children and components by name and by
+// component class name. Class names match a component's own simple class name exactly (a
+// base class name does not find a derived component), except where the engine's lookup by
+// type name is asked. The type table names the 26 component classes that GetComponent may add
+// when missing; they are added through the component registry, so a class works once it is
+// registered. Missing objects make every operation answer null or empty. Main thread only.
+//
+// The screen questions answer in interface units; a zero height never divides (the size in
+// pixels comes back unchanged, the aspect is 0).
+//
+// Not yet here: hierarchy edits, interface objects, textures and effects through the asset
+// facade, the world-to-interface mappings, the safe area, renderer parameters, effect
+// ordering, particle systems and widget operations.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Handle.h"
+#include "engine/Vector.h"
+
+namespace toolkit {
+class UICamera;
+class UIRoot;
+}  // namespace toolkit
+
+namespace engine {
+class Component;
+class GameObject;
+class Transform;
+}  // namespace engine
+
+namespace Core::Utilities {
+
+class UIUtil {
+public:
+    // The most names one GetChildrenByName range may produce.
+    static constexpr std::int64_t kMaxRangeNames = 65536;
+
+    // The type table's keys, in order.
+    static const std::array<std::string_view, 26>& _crossType();
+    static bool IsTableType(std::string_view className);
+
+    static engine::Transform* GetChildByName(engine::GameObject* parent, std::string_view name);
+    static engine::Component* GetChildByName(engine::GameObject* parent,
+                                             std::string_view componentName,
+                                             std::string_view childName, bool deep = false);
+    using Found = std::vector<engine::Component*>;  // null where absent
+    static Found GetChildrenByName(engine::GameObject* parent, std::string_view componentName,
+                                   const std::vector<std::string>& names, bool deep = false);
+    // prefix + i for i from minIndex to maxIndex; none (with an error line) when maxIndex is
+    // below minIndex or the range holds more than kMaxRangeNames names.
+    static std::optional<Found> GetChildrenByName(engine::GameObject* parent,
+                                                  std::string_view componentName,
+                                                  std::string_view prefix, std::int64_t minIndex,
+                                                  std::int64_t maxIndex, bool deep = false);
+    static Found GetComponents(engine::GameObject* object, std::string_view componentName);
+    static Found GetComponentsInChildren(engine::GameObject* object,
+                                         std::string_view componentName);
+    static engine::Component* GetChildInComponents(const Found& components, std::string_view name);
+    // The engine's component of that type name; when missing and the name is a key of the
+    // type table, a new one added through the registry.
+    static engine::Component* GetComponent(engine::GameObject* object,
+                                           std::string_view componentName);
+
+    // Screen width / height; 0 for a zero height.
+    static float GetScreenAspect();
+    // The screen in interface units: scaled by the root's active height over the screen
+    // height, each rounded up; the pixels unchanged without a root or with a zero height.
+    static engine::Vector2 GetResolution();
+    // The event camera on "UIRootPrefab/Camera", looked up on each call.
+    static toolkit::UICamera* GetMainUICamera();
+
+    // The toolkit root, found on first use and again once the kept one was destroyed.
+    static inline engine::Handle<toolkit::UIRoot> uiroot;
+
+    UIUtil() = default;
+};
+
+}  // namespace Core::Utilities

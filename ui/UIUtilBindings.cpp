@@ -1,0 +1,113 @@
+// Script registration of the interface utilities' lookups (Core.Utilities.UIUtil). Every
+// operation that takes a scene object also takes a component in its place (working on the
+// component's object); the overloads of one arity resolve by the Lua types of the arguments.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "luabind/EngineTypes.h"
+#include "luabind/Luabind.h"
+#include "toolkit/UICamera.h"
+#include "ui/UIUtil.h"
+#include "ui/UiBindings.h"
+
+namespace {
+
+using Core::Utilities::UIUtil;
+using engine::Component;
+using engine::GameObject;
+using Names = std::vector<std::string>;
+using Handles = std::vector<engine::Handle<Component>>;
+
+// Lists cross into Lua as handles (a table with nil where a component is absent).
+Handles ToHandles(const UIUtil::Found& found) {
+    return Handles(found.begin(), found.end());
+}
+std::optional<Handles> ToHandles(const std::optional<UIUtil::Found>& found) {
+    if (!found)
+        return std::nullopt;
+    return ToHandles(*found);
+}
+
+GameObject* ObjectOf(GameObject* object) {
+    return object;
+}
+GameObject* ObjectOf(Component* component) {
+    return component ? component->gameObject() : nullptr;
+}
+
+// One registration per form: a scene object or a component first.
+template <class Form>
+void AddForm(luabind::Class<UIUtil>& cls) {
+    cls.Static("GetChildByName",
+               [](Form* parent, const std::string& name) {
+                   return UIUtil::GetChildByName(ObjectOf(parent), name);
+               })
+        .Static("GetChildByName",
+                [](Form* parent, const std::string& component, const std::string& child) {
+                    return UIUtil::GetChildByName(ObjectOf(parent), component, child);
+                })
+        .Static(
+            "GetChildByName",
+            [](Form* parent, const std::string& component, const std::string& child, bool deep) {
+                return UIUtil::GetChildByName(ObjectOf(parent), component, child, deep);
+            })
+        .Static("GetChildrenByName",
+                [](Form* parent, const std::string& component, const Names& names) {
+                    return ToHandles(UIUtil::GetChildrenByName(ObjectOf(parent), component, names));
+                })
+        .Static("GetChildrenByName",
+                [](Form* parent, const std::string& component, bool deep, const Names& names) {
+                    return ToHandles(
+                        UIUtil::GetChildrenByName(ObjectOf(parent), component, names, deep));
+                })
+        .Static("GetChildrenByName",
+                [](Form* parent, const std::string& component, const std::string& prefix,
+                   std::int64_t minIndex, std::int64_t maxIndex) {
+                    return ToHandles(UIUtil::GetChildrenByName(ObjectOf(parent), component, prefix,
+                                                               minIndex, maxIndex));
+                })
+        .Static("GetChildrenByName",
+                [](Form* parent, const std::string& component, const std::string& prefix,
+                   std::int64_t minIndex, std::int64_t maxIndex, bool deep) {
+                    return ToHandles(UIUtil::GetChildrenByName(ObjectOf(parent), component, prefix,
+                                                               minIndex, maxIndex, deep));
+                })
+        .Static("GetComponents",
+                [](Form* object, const std::string& component) {
+                    return ToHandles(UIUtil::GetComponents(ObjectOf(object), component));
+                })
+        .Static("GetComponentsInChildren",
+                [](Form* object, const std::string& component) {
+                    return ToHandles(UIUtil::GetComponentsInChildren(ObjectOf(object), component));
+                })
+        .Static("GetComponent", [](Form* object, const std::string& component) {
+            return UIUtil::GetComponent(ObjectOf(object), component);
+        });
+}
+
+}  // namespace
+
+void UiBindings::BindInterfaceUtilities(luabind::State& state) {
+    // GetMainUICamera hands the event camera out; the toolkit's own registration may come
+    // later and reopen it.
+    if (!luabind::IsRegistered<toolkit::UICamera>(state))
+        luabind::Class<toolkit::UICamera, luabind::Bases<engine::MonoBehaviour>>(state, "UICamera");
+    luabind::Class<UIUtil> cls(state, "Core.Utilities.UIUtil");
+    cls.Constructor<>();
+    AddForm<GameObject>(cls);
+    AddForm<Component>(cls);
+    cls.Static("GetChildInComponents", [](const Handles& components, const std::string& name) {
+        UIUtil::Found found;
+        for (const auto& c : components)
+            found.push_back(c.get());
+        return UIUtil::GetChildInComponents(found, name);
+    });
+    cls.Static("GetScreenAspect", [] { return UIUtil::GetScreenAspect(); })
+        .Static("GetResolution", [] { return UIUtil::GetResolution(); })
+        .Static("GetMainUICamera", [] { return UIUtil::GetMainUICamera(); });
+}
