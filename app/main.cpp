@@ -46,6 +46,7 @@
 #include "platform/SDKParent.h"
 #include "ui/InterfacePanels.h"
 #include "ui/LoadPanelView.h"
+#include "ui/ShowFPS.h"
 #include "world/Avtar.h"
 #include "world/SceneManager.h"
 #include "world/SoundManager.h"
@@ -181,6 +182,12 @@ void PrintSummary(long frames, long startedAtFrame) {
     else
         std::printf("  log panel:      /log.txt %ju bytes\n",
                     static_cast<std::uintmax_t>(logBytes));
+    // The frame-rate overlay, when the content placed one.
+    if (auto average = ShowFPS::lastMeasuredAverage())
+        std::printf("  frame rate:     ShowFPS average %s fps\n",
+                    ShowFPS::TwoDecimals(*average).c_str());
+    else
+        std::printf("  frame rate:     no ShowFPS measurement\n");
     std::fflush(stdout);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/SDKParent.h"
 #include "ui/ExitPanel.h"
 #include "ui/LogPanel.h"
+#include "ui/UISoundChannelPlayer.h"
 
 void InterfacePanels::Install() {
     SDKParent::exitPanelOpener = &ExitPanel::Open;
@@ -11,4 +12,5 @@ void InterfacePanels::Install() {
     links.openLogPanel = &LogPanel::Open;
     links.logPanelOpen = [] { return LogPanel::openPanel() != nullptr; };
     links.logPanel = []() -> engine::Component* { return LogPanel::openPanel(); };
+    IUISoundPlayer::SetCurrent(&UISoundChannelPlayer::Shared());
 }

@@ -1,7 +1,7 @@
 #pragma once
 // How interface components reach the sound channels: a player of named interface sounds
-// ("Sound/UISound/" + name when sound is on). The sound channels fill the slot when they are
-// part of the host; while it is empty a click sound is skipped.
+// ("Sound/UISound/" + name when sound is on). The host fills the slot with the sound channels
+// (UISoundChannelPlayer, InterfacePanels::Install); while it is empty a click sound is skipped.
 
 #include <string>
 

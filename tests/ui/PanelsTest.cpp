@@ -1,6 +1,6 @@
 // The host's own panels from their packed bundles (tests/ui/fixtures): the log panel saved to
 // "/log.txt" on each opening, the exit panel opened by the platform bridge's request, the help
-// toggle and the click sound.
+// toggle and the click sound, which the host plays through the sound channels.
 
 #include <cstdint>
 #include <cstring>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/audio/AudioSource.h"
 #include "host/core/Engine.h"
 #include "platform/SDKHelper.h"
 #include "platform/SDKParent.h"
@@ -26,6 +27,7 @@
 #include "ui/SplashPanelHelper.h"
 #include "ui/UIOnclickSound.h"
 #include "ui/UISoundPlayer.h"
+#include "world/SoundManager.h"
 
 namespace ui_testing {
 namespace {
@@ -41,12 +43,21 @@ protected:
             std::filesystem::copy_file(UI_FIXTURE_BUNDLES "/main/" + std::string(name) + ".bundle",
                                        target, std::filesystem::copy_options::overwrite_existing);
         }
+        auto click = dir / "app/StreamingAssets/and/sound/uisound/click.bundle";
+        std::filesystem::create_directories(click.parent_path());
+        std::filesystem::copy_file(UI_FIXTURE_BUNDLES "/sound/uisound/click.bundle", click,
+                                   std::filesystem::copy_options::overwrite_existing);
         Engine::ClearLogError();
         SDKHelper::showExitPanel = false;
         SDKHelper::liveness = false;
+        Solvane::Asset::SoundManager::SetInstance(nullptr);
+        engine::AudioRecord::Clear();
         InterfacePanels::Install();
     }
     void TearDown() override {
+        IUISoundPlayer::SetCurrent(nullptr);
+        Solvane::Asset::SoundManager::SetInstance(nullptr);
+        engine::AudioRecord::Clear();
         SDKParent::exitPanelOpener = nullptr;
         SDKHelper::showExitPanel = false;
         SDKHelper::liveness = true;
@@ -201,13 +212,46 @@ TEST_F(PanelsTest, TheHelpButtonAndItsMaskToggleTheHelpAndClicksPlayTheirSound) 
     RecordingSoundPlayer sounds;
     help->SendMessage("OnClick");  // the button and the click sound both hear it
     EXPECT_TRUE(toggle->m_helpPanel->activeSelf());
-    EXPECT_EQ(sounds.played, std::vector<std::string>{}) << "no player yet: nothing plays";
+    EXPECT_EQ(sounds.played, std::vector<std::string>{})
+        << "not the player yet: nothing reaches it";
     IUISoundPlayer::SetCurrent(&sounds);
     toggle->m_maskButton->OnClick();
     EXPECT_FALSE(toggle->m_helpPanel->activeSelf());
     help->SendMessage("OnClick");
     EXPECT_EQ(sounds.played, std::vector<std::string>{"click"});
     IUISoundPlayer::SetCurrent(nullptr);
+}
+
+// The host's player: a click on the help button plays its clip on the sound channels'
+// interface channel, once sound is on, as a one-shot that overlaps the one before.
+TEST_F(PanelsTest, AClickPlaysItsSoundOnTheInterfaceChannelOfTheSoundChannels) {
+    using Solvane::Asset::SoundManager;
+    engine::GameObject* camera = engine::GameObject::Create("Main Camera");
+    camera->SetTag("MainCamera");
+    SoundManager::InstallLinks();
+    Core::HostLinks::Get().initSoundChannels();  // as the host does at start-up
+    engine::GameObject* help = SplashPanelHelper::GetUI("MAIN/UI_HelpPanel");
+    ASSERT_NE(help, nullptr);
+    help->SendMessage("OnClick");
+    EXPECT_TRUE(engine::AudioRecord::plays().empty()) << "sound is off";
+
+    SoundManager::Instance().SetAudioOpen(true);
+    help->SendMessage("OnClick");
+    help->SendMessage("OnClick");
+    const auto& plays = engine::AudioRecord::plays();
+    ASSERT_EQ(plays.size(), 2u);
+    for (const auto& play : plays) {
+        EXPECT_EQ(play.clip, "click");
+        EXPECT_EQ(play.objectName, "Audio_2");
+        EXPECT_TRUE(play.oneShot);
+    }
+    EXPECT_EQ(SoundManager::Instance().uiSource()->gameObject()->name(), "Audio_2");
+    EXPECT_EQ(SoundManager::Instance().cachedClipCount(), 1u);
+    EXPECT_EQ(Cite("Sound/UISound/click"), 1);
+
+    help->GetComponent<UIOnclickSound>()->soundName = "missing";
+    help->SendMessage("OnClick");
+    EXPECT_EQ(engine::AudioRecord::plays().size(), 2u) << "a missing clip plays nothing";
 }
 
 // With the host component started, every later error reaches the open panel's list; a clear
