@@ -9,9 +9,9 @@
 // The screen questions answer in interface units; a zero height never divides (the size in
 // pixels comes back unchanged, the aspect is 0).
 //
-// Not yet here: hierarchy edits, interface objects, textures and effects through the asset
-// facade, the world-to-interface mappings, the safe area, renderer parameters, effect
-// ordering, particle systems and widget operations.
+// Hierarchy edits re-parent with a fresh local pose and destroy children from the last; the
+// interface objects come from the asset facade's "gui" folder, by default under the scene's
+// 2D interface layer, and go back to it through their panel's recycling.
 
 #include <array>
 #include <cstdint>
@@ -33,6 +33,10 @@ class Component;
 class GameObject;
 class Transform;
 }  // namespace engine
+
+namespace Core::Common {
+class LuaPanel;
+}
 
 namespace Core::Utilities {
 
@@ -74,6 +78,23 @@ public:
     static engine::Vector2 GetResolution();
     // The event camera on "UIRootPrefab/Camera", looked up on each call.
     static toolkit::UICamera* GetMainUICamera();
+
+    // Re-parents with local position zero (or the given one), no rotation and scale one; only
+    // the first form tells the child's widgets that their parent changed.
+    static void AddChild(engine::Transform* parent, engine::Transform* child);
+    static void AddChild(engine::Transform* parent, engine::Transform* child, int x, int y, int z);
+    // Destroys every direct child's object, from the last child to the first.
+    static void RemoveAllChildren(engine::Transform* transform);
+
+    // Instances of interface assets; an absent parent means the scene's 2D interface layer.
+    static engine::GameObject* GetUIObject(std::string_view name);
+    static engine::GameObject* GetUIObject(std::string_view name, engine::Transform* parent);
+    static engine::GameObject* GetUIObject(std::string_view typeFolder, std::string_view name,
+                                           engine::Transform* parent);
+    // The instance's script panel, added when missing; none without an instance.
+    static Core::Common::LuaPanel* GetUI(std::string_view name);
+    // Runs the panel's recycle handler first; pools only what its panel allows.
+    static void RecycleUI(engine::GameObject* object);
 
     // The toolkit root, found on first use and again once the kept one was destroyed.
     static inline engine::Handle<toolkit::UIRoot> uiroot;

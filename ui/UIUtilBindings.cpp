@@ -9,6 +9,8 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "host/script/LuaPanel.h"
 #include "luabind/EngineTypes.h"
 #include "luabind/Luabind.h"
 #include "toolkit/UICamera.h"
@@ -107,6 +109,22 @@ void UiBindings::BindInterfaceUtilities(luabind::State& state) {
             found.push_back(c.get());
         return UIUtil::GetChildInComponents(found, name);
     });
+    using engine::Transform;
+    cls.Static("AddChild",
+               [](Transform* parent, Transform* child) { UIUtil::AddChild(parent, child); })
+        .Static("AddChild", [](Transform* parent, Transform* child, int x, int y,
+                               int z) { UIUtil::AddChild(parent, child, x, y, z); })
+        .Static("RemoveAllChildren", [](Transform* t) { UIUtil::RemoveAllChildren(t); })
+        .Static("GetUIObject", [](const std::string& name) { return UIUtil::GetUIObject(name); })
+        .Static("GetUIObject", [](const std::string& name,
+                                  Transform* parent) { return UIUtil::GetUIObject(name, parent); })
+        .Static("GetUIObject",
+                [](const std::string& folder, const std::string& name, Transform* parent) {
+                    return UIUtil::GetUIObject(folder, name, parent);
+                })
+        .Static("GetUI", [](const std::string& name) { return UIUtil::GetUI(name); })
+        .Static("RecycleUI", [](GameObject* object) { UIUtil::RecycleUI(object); })
+        .Static("RecycleUI", [](Component* c) { UIUtil::RecycleUI(ObjectOf(c)); });
     cls.Static("GetScreenAspect", [] { return UIUtil::GetScreenAspect(); })
         .Static("GetResolution", [] { return UIUtil::GetResolution(); })
         .Static("GetMainUICamera", [] { return UIUtil::GetMainUICamera(); });

@@ -2,6 +2,7 @@
 // adding, name ranges (with the refused ones), deep searches over inactive children, and the
 // scene-object and component forms of one arity.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -159,6 +160,66 @@ TEST_F(UIUtilTest, ScreenAnswersInInterfaceUnitsAndNeverDivideByZero) {
     EXPECT_EQ(Core::Utilities::UIUtil::GetScreenAspect(), 0.0f);
     EXPECT_EQ(Core::Utilities::UIUtil::GetResolution(), engine::Vector2(100, 0));
     Core::Utilities::UIUtil::uiroot = {};
+}
+
+TEST_F(UIUtilTest, AddChildGivesAFreshLocalPoseAndRemoveAllChildrenTakesEveryChild) {
+    auto* child = engine::GameObject::Create("Child");
+    child->transform()->SetLocalPosition({5, 6, 7});
+    child->transform()->SetLocalScale({2, 2, 2});
+    child->transform()->SetLocalEulerAngles({0, 90, 0});
+    auto* other = engine::GameObject::Create("Other");
+    other->transform()->SetLocalScale({3, 3, 3});
+    panel->transform()->SetLocalPosition({100, 0, 0});
+    panel->transform()->SetLocalScale({0.5f, 0.5f, 0.5f});
+    Run(R"(
+local U = Core.Utilities.UIUtil
+local panel = GameObject.Find("Panel").transform
+U.AddChild(panel, GameObject.Find("Child").transform)
+U.AddChild(panel, GameObject.Find("Other").transform, 1, 2, 3)
+U.AddChild(nil, panel)
+)");
+    EXPECT_EQ(child->transform()->parent(), panel->transform());
+    EXPECT_EQ(child->transform()->localPosition(), engine::Vector3(0, 0, 0));
+    EXPECT_EQ(child->transform()->localScale(), engine::Vector3(1, 1, 1));
+    EXPECT_EQ(child->transform()->localRotation(), engine::Quaternion::identity());
+    EXPECT_EQ(other->transform()->parent(), panel->transform());
+    EXPECT_EQ(other->transform()->localPosition(), engine::Vector3(1, 2, 3));
+    EXPECT_EQ(other->transform()->localScale(), engine::Vector3(1, 1, 1));
+    EXPECT_EQ(panel->transform()->parent(), nullptr) << "a missing parent changes nothing";
+
+    engine::Handle<engine::GameObject> kept(panel);
+    Run("Core.Utilities.UIUtil.RemoveAllChildren(GameObject.Find('Panel').transform)\n"
+        "Core.Utilities.UIUtil.RemoveAllChildren(nil)");
+    Frame();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(panel->transform()->childCount(), 0u);
+}
+
+TEST_F(UIUtilTest, InterfaceObjectsComeFromTheAssetFacadeAndGoBackThroughTheirPanel) {
+    auto target = dir / "app/StreamingAssets/and/gui/uiutil_box.bundle";
+    std::filesystem::create_directories(target.parent_path());
+    std::filesystem::copy_file(kBoxBundle, target);
+    Run(R"(
+local U = Core.Utilities.UIUtil
+local holder = GameObject.Find("Panel").transform
+local object = U.GetUIObject("uiutil_box", holder)
+underHolder = object ~= nil and object.transform.parent == holder
+local other = U.GetUIObject("gui", "uiutil_box", holder)
+second = other ~= nil and other ~= object
+absent = U.GetUIObject("nothing_here") == nil and U.GetUI("nothing_here") == nil
+local panel = U.GetUI("uiutil_box")
+gotPanel = panel ~= nil
+recycled = 0
+panel:RegisterDelegate("OnRecycle", function() recycled = recycled + 1 end)
+U.RecycleUI(panel.gameObject)
+U.RecycleUI(object)
+U.RecycleUI(nil)
+)");
+    EXPECT_TRUE(Global<bool>("underHolder"));
+    EXPECT_TRUE(Global<bool>("second"));
+    EXPECT_TRUE(Global<bool>("absent"));
+    EXPECT_TRUE(Global<bool>("gotPanel"));
+    EXPECT_EQ(Global<int>("recycled"), 1);
 }
 
 }  // namespace
