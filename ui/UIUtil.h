@@ -6,8 +6,8 @@
 // when missing; they are added through the component registry, so a class works once it is
 // registered. Missing objects make every operation answer null or empty. Main thread only.
 //
-// The screen questions answer in interface units; a zero height never divides (the size in
-// pixels comes back unchanged, the aspect is 0).
+// The screen questions answer in interface units; a zero screen or root height never divides
+// (the size in pixels comes back unchanged, the aspect is 0), nor does a zero scale.
 //
 // Hierarchy edits re-parent with a fresh local pose and destroy children from the last; the
 // interface objects come from the asset facade's "gui" folder, by default under the scene's
@@ -76,6 +76,19 @@ public:
     // The screen in interface units: scaled by the root's active height over the screen
     // height, each rounded up; the pixels unchanged without a root or with a zero height.
     static engine::Vector2 GetResolution();
+    // The screen's safe area, scaled as GetResolution scales the screen.
+    static engine::Vector2 SafeAreaSize();
+    // The main camera's screen point of the position as a world point of the 2D interface
+    // camera, z 0; the position unchanged without both cameras or on a zero-sized screen.
+    static engine::Vector3 WorldToUI(const engine::Vector3& world);
+    // The target moves to WorldToUI of the source's position raised by offY.
+    static void WorldToUI(engine::Transform* target, engine::Transform* source, float offY);
+    // The main camera's viewport point (x, y, 0); the position unchanged without both cameras.
+    static engine::Vector3 WorldToView(const engine::Vector3& world);
+    // The object's local position in the local space of "UIRootPrefab"; the world point
+    // without that root or when its scale has a zero axis, zero without the object.
+    static engine::Vector3 ChangePosInUIRoot(engine::GameObject* object,
+                                             const engine::Vector3& position);
     // The event camera on "UIRootPrefab/Camera", looked up on each call.
     static toolkit::UICamera* GetMainUICamera();
 

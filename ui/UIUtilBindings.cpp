@@ -87,8 +87,12 @@ void AddForm(luabind::Class<UIUtil>& cls) {
                 [](Form* object, const std::string& component) {
                     return ToHandles(UIUtil::GetComponentsInChildren(ObjectOf(object), component));
                 })
-        .Static("GetComponent", [](Form* object, const std::string& component) {
-            return UIUtil::GetComponent(ObjectOf(object), component);
+        .Static("GetComponent",
+                [](Form* object, const std::string& component) {
+                    return UIUtil::GetComponent(ObjectOf(object), component);
+                })
+        .Static("ChangePosInUIRoot", [](Form* object, engine::Vector3 position) {
+            return UIUtil::ChangePosInUIRoot(ObjectOf(object), position);
         });
 }
 
@@ -127,5 +131,10 @@ void UiBindings::BindInterfaceUtilities(luabind::State& state) {
         .Static("RecycleUI", [](Component* c) { UIUtil::RecycleUI(ObjectOf(c)); });
     cls.Static("GetScreenAspect", [] { return UIUtil::GetScreenAspect(); })
         .Static("GetResolution", [] { return UIUtil::GetResolution(); })
+        .Static("SafeAreaSize", [] { return UIUtil::SafeAreaSize(); })
+        .Static("WorldToUI", [](engine::Vector3 world) { return UIUtil::WorldToUI(world); })
+        .Static("WorldToUI", [](engine::Transform* target, engine::Transform* source,
+                                float offY) { UIUtil::WorldToUI(target, source, offY); })
+        .Static("WorldToView", [](engine::Vector3 world) { return UIUtil::WorldToView(world); })
         .Static("GetMainUICamera", [] { return UIUtil::GetMainUICamera(); });
 }

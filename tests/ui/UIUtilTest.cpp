@@ -7,7 +7,9 @@
 #include <string>
 
 #include "assets/AssetBindings.h"
+#include "assets/Scene.h"
 #include "engine/Application.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "host/script/ScriptBindings.h"
@@ -220,6 +222,124 @@ U.RecycleUI(nil)
     EXPECT_TRUE(Global<bool>("absent"));
     EXPECT_TRUE(Global<bool>("gotPanel"));
     EXPECT_EQ(Global<int>("recycled"), 1);
+}
+
+TEST_F(UIUtilTest, TheSafeAreaInInterfaceUnitsAndZeroHeightsChangeNothing) {
+    engine::Screen::SetSize(1600, 800);
+    engine::Screen::SetSafeArea({80, 0, 1440, 800});
+    Run("local s = Core.Utilities.UIUtil.SafeAreaSize()\nnoRootX, noRootY = s.x, s.y");
+    EXPECT_EQ(Global<double>("noRootX"), 1440);
+    EXPECT_EQ(Global<double>("noRootY"), 800);
+    auto* rootObject = engine::GameObject::Create("UIRootPrefab");
+    auto* root = rootObject->AddComponent<toolkit::UIRoot>();
+    root->SetManualHeight(400);
+    Run("local s = Core.Utilities.UIUtil.SafeAreaSize()\nx, y = s.x, s.y");
+    EXPECT_EQ(Global<double>("x"), 720);
+    EXPECT_EQ(Global<double>("y"), 400);
+
+    // Zero heights, of the root or of the screen: the pixels come back, never infinities.
+    root->SetManualHeight(0);
+    EXPECT_EQ(Core::Utilities::UIUtil::GetResolution(), engine::Vector2(1600, 800));
+    EXPECT_EQ(Core::Utilities::UIUtil::SafeAreaSize(), engine::Vector2(1440, 800));
+    root->SetManualHeight(400);
+    engine::Screen::SetSize(1600, 0);
+    EXPECT_EQ(Core::Utilities::UIUtil::SafeAreaSize(), engine::Vector2(1440, 800));
+    engine::Screen::SetSafeArea({0, 0, 1600, 0});
+    EXPECT_EQ(Core::Utilities::UIUtil::SafeAreaSize(), engine::Vector2(1600, 0));
+    Core::Utilities::UIUtil::uiroot = {};
+}
+
+class UIUtilCoordinatesTest : public UIUtilTest {
+protected:
+    void SetUp() override {
+        UIUtilTest::SetUp();
+        engine::Screen::SetSize(800, 600);
+        scene = engine::GameObject::Create("Scene")->AddComponent<Core::Scene>();
+        main = engine::GameObject::Create("Main")->AddComponent<engine::Camera>();
+        ui = engine::GameObject::Create("UICamera")->AddComponent<engine::Camera>();
+        ui->SetOrthographic(true);
+        ui->SetOrthographicSize(1);
+        ui->transform()->SetPosition({100, 0, 0});
+    }
+    void BothCameras() {
+        scene->mainCamera = main;
+        scene->uiCamera2D = ui;
+    }
+    Core::Scene* scene = nullptr;
+    engine::Camera* main = nullptr;
+    engine::Camera* ui = nullptr;
+};
+
+TEST_F(UIUtilCoordinatesTest, WithoutTheInterfaceCameraPositionsPassUnchanged) {
+    scene->mainCamera = main;
+    Run(R"(
+local U = Core.Utilities.UIUtil
+local p = U.WorldToUI(Vector3(1, 2, 3))
+x, y, z = p.x, p.y, p.z
+local v = U.WorldToView(Vector3(4, 5, 6))
+vx, vy, vz = v.x, v.y, v.z
+)");
+    EXPECT_EQ(Global<double>("x"), 1);
+    EXPECT_EQ(Global<double>("y"), 2);
+    EXPECT_EQ(Global<double>("z"), 3) << "z included";
+    EXPECT_EQ(Global<double>("vx"), 4);
+    EXPECT_EQ(Global<double>("vz"), 6);
+}
+
+TEST_F(UIUtilCoordinatesTest, WorldPointsLandOnTheInterfacePlane) {
+    BothCameras();
+    auto* source = engine::GameObject::Create("Source");
+    source->transform()->SetPosition({0, -1, 10});
+    auto* target = engine::GameObject::Create("Target");
+    target->transform()->SetPosition({7, 7, 7});
+    Run(R"(
+local U = Core.Utilities.UIUtil
+local p = U.WorldToUI(Vector3(0, 0, 10))
+x, y, z = p.x, p.y, p.z
+local v = U.WorldToView(Vector3(0, 0, 10))
+vx, vy, vz = v.x, v.y, v.z
+U.WorldToUI(GameObject.Find("Target").transform, GameObject.Find("Source").transform, 1)
+U.WorldToUI(nil, GameObject.Find("Source").transform, 1)
+)");
+    EXPECT_NEAR(Global<double>("x"), 100, 1e-3) << "the interface camera's centre";
+    EXPECT_NEAR(Global<double>("y"), 0, 1e-3);
+    EXPECT_EQ(Global<double>("z"), 0);
+    EXPECT_NEAR(Global<double>("vx"), 0.5, 1e-5);
+    EXPECT_NEAR(Global<double>("vy"), 0.5, 1e-5);
+    EXPECT_EQ(Global<double>("vz"), 0);
+    const engine::Vector3 moved = target->transform()->position();
+    EXPECT_NEAR(moved.x, 100, 1e-3) << "raised by offY onto the centre line";
+    EXPECT_NEAR(moved.y, 0, 1e-3);
+    EXPECT_EQ(moved.z, 0);
+
+    // A zero-sized screen maps nothing: the input comes back, finite.
+    engine::Screen::SetSize(0, 0);
+    EXPECT_EQ(Core::Utilities::UIUtil::WorldToUI({3, 4, 5}), engine::Vector3(3, 4, 5));
+}
+
+TEST_F(UIUtilCoordinatesTest, PositionsInTheRootsSpaceAndAFlatRootChangesNothing) {
+    auto* root = engine::GameObject::Create("UIRootPrefab");
+    root->transform()->SetLocalScale({0.5f, 0.5f, 0.5f});
+    root->transform()->SetPosition({10, 0, 0});
+    auto* item = engine::GameObject::Create("Item");
+    item->transform()->SetPosition({20, 0, 0});
+    Run(R"(
+local U = Core.Utilities.UIUtil
+local item = GameObject.Find("Item")
+local p = U.ChangePosInUIRoot(item, Vector3(2, 0, 0))
+x = p.x
+local q = U.ChangePosInUIRoot(item.transform, Vector3(2, 0, 0))
+fromComponent = q.x
+local r = U.ChangePosInUIRoot(nil, Vector3(2, 0, 0))
+missing = r.x
+)");
+    EXPECT_NEAR(Global<double>("x"), 24, 1e-4) << "(22 - 10) / 0.5";
+    EXPECT_NEAR(Global<double>("fromComponent"), 24, 1e-4);
+    EXPECT_EQ(Global<double>("missing"), 0);
+    root->transform()->SetLocalScale({0, 1, 1});
+    const engine::Vector3 flat =
+        Core::Utilities::UIUtil::ChangePosInUIRoot(item, engine::Vector3(2, 0, 0));
+    EXPECT_EQ(flat, engine::Vector3(22, 0, 0)) << "the world point, no infinities";
 }
 
 }  // namespace
