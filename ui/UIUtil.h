@@ -31,6 +31,7 @@ class UIRoot;
 namespace engine {
 class Component;
 class GameObject;
+class Texture2D;
 class Transform;
 }  // namespace engine
 
@@ -109,6 +110,16 @@ public:
     // Runs the panel's recycle handler first; pools only what its panel allows.
     static void RecycleUI(engine::GameObject* object);
 
+    // The 2D texture "Texture/" + name through the asset facade (released on unload); none
+    // for another kind of asset.
+    static engine::Texture2D* GetTexture(std::string_view name);
+    // Recycles the asset at textureFormat with the name.
+    static void RecycleTexture(std::string_view name);
+    // Editor kinds only: the asset cache's used asset paths, each after a line break, as one
+    // text in "splitResource.txt" under the temporary folder.
+    static void SaveRecordResource();
+
+    static inline std::string textureFormat = "Texture/{0}";
     // The toolkit root, found on first use and again once the kept one was destroyed.
     static inline engine::Handle<toolkit::UIRoot> uiroot;
 

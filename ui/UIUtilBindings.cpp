@@ -9,6 +9,7 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Texture.h"
 #include "engine/Transform.h"
 #include "host/script/LuaPanel.h"
 #include "luabind/EngineTypes.h"
@@ -129,6 +130,13 @@ void UiBindings::BindInterfaceUtilities(luabind::State& state) {
         .Static("GetUI", [](const std::string& name) { return UIUtil::GetUI(name); })
         .Static("RecycleUI", [](GameObject* object) { UIUtil::RecycleUI(object); })
         .Static("RecycleUI", [](Component* c) { UIUtil::RecycleUI(ObjectOf(c)); });
+    // Textures cross as the registered base kind.
+    cls.StaticField("textureFormat", &UIUtil::textureFormat)
+        .Static(
+            "GetTexture",
+            [](const std::string& name) -> engine::Texture* { return UIUtil::GetTexture(name); })
+        .Static("RecycleTexture", [](const std::string& name) { UIUtil::RecycleTexture(name); })
+        .Static("SaveRecordResource", [] { UIUtil::SaveRecordResource(); });
     cls.Static("GetScreenAspect", [] { return UIUtil::GetScreenAspect(); })
         .Static("GetResolution", [] { return UIUtil::GetResolution(); })
         .Static("SafeAreaSize", [] { return UIUtil::SafeAreaSize(); })

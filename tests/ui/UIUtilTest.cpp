@@ -249,6 +249,31 @@ TEST_F(UIUtilTest, TheSafeAreaInInterfaceUnitsAndZeroHeightsChangeNothing) {
     Core::Utilities::UIUtil::uiroot = {};
 }
 
+TEST_F(UIUtilTest, TexturesThroughTheAssetFacadeAndTheRecordOnEditorKindsOnly) {
+    auto target = dir / "app/StreamingAssets/and/texture/uiutil_icon.bundle";
+    std::filesystem::create_directories(target.parent_path());
+    std::filesystem::copy_file(kIconBundle, target);
+    Run(R"(
+local U = Core.Utilities.UIUtil
+format = U.textureFormat
+local texture = U.GetTexture("uiutil_icon")
+width = texture and texture.width
+missing = U.GetTexture("nothing_here") == nil
+U.RecycleTexture("uiutil_icon")
+U.SaveRecordResource()
+)");
+    EXPECT_EQ(Global<std::string>("format"), "Texture/{0}");
+    EXPECT_EQ(Global<int>("width"), 4);
+    EXPECT_TRUE(Global<bool>("missing"));
+    const auto record = dir / "temp/splitResource.txt";
+    EXPECT_FALSE(std::filesystem::exists(record)) << "a device kind writes nothing";
+
+    Core::AssetMgr::instance().useAssets = {"texture/a", "gui/b"};
+    engine::Application::SetPlatform(engine::RuntimePlatform::WindowsEditor);
+    Run("Core.Utilities.UIUtil.SaveRecordResource()");
+    EXPECT_EQ(dir.Read("temp/splitResource.txt"), "\ntexture/a\ngui/b");
+}
+
 class UIUtilCoordinatesTest : public UIUtilTest {
 protected:
     void SetUp() override {

@@ -34,6 +34,7 @@ inline constexpr const char* kBarePanelBundle = UI_FIXTURE_BUNDLES "/bare/main/u
 inline constexpr const char* kStartUpBundle = UI_FIXTURE_BUNDLES "/startup.bundle";
 inline constexpr const char* kAlertBundle = UI_FIXTURE_BUNDLES "/gui_alert_ok.bundle";
 inline constexpr const char* kBoxBundle = UI_FIXTURE_BUNDLES "/gui/uiutil_box.bundle";
+inline constexpr const char* kIconBundle = UI_FIXTURE_BUNDLES "/texture/uiutil_icon.bundle";
 
 class UiFixture : public ::testing::Test {
 protected:
