@@ -26,6 +26,8 @@
 namespace toolkit {
 class UICamera;
 class UIRoot;
+class UITexture;
+class UIWidget;
 }  // namespace toolkit
 
 namespace engine {
@@ -118,6 +120,14 @@ public:
     // Editor kinds only: the asset cache's used asset paths, each after a line break, as one
     // text in "splitResource.txt" under the temporary folder.
     static void SaveRecordResource();
+
+    // The object's toolkit sprite shows the sprite of that name.
+    static void SetUISpriteName(engine::GameObject* object, std::string_view name);
+    // Width w (the picture's own width for w <= 0) and the height that keeps the picture's
+    // aspect, for a texture widget or an atlas sprite; a picture of zero width changes nothing.
+    static void AdjustHeight(toolkit::UIWidget* widget, int w);
+    // The texture widget's UV rectangle starts at (x, y), keeping its size.
+    static void SetMaterialUV(toolkit::UITexture* widget, float x, float y);
 
     static inline std::string textureFormat = "Texture/{0}";
     // The toolkit root, found on first use and again once the kept one was destroyed.

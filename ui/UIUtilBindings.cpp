@@ -15,6 +15,8 @@
 #include "luabind/EngineTypes.h"
 #include "luabind/Luabind.h"
 #include "toolkit/UICamera.h"
+#include "toolkit/UITexture.h"
+#include "toolkit/UIWidget.h"
 #include "ui/UIUtil.h"
 #include "ui/UiBindings.h"
 
@@ -92,8 +94,12 @@ void AddForm(luabind::Class<UIUtil>& cls) {
                 [](Form* object, const std::string& component) {
                     return UIUtil::GetComponent(ObjectOf(object), component);
                 })
-        .Static("ChangePosInUIRoot", [](Form* object, engine::Vector3 position) {
-            return UIUtil::ChangePosInUIRoot(ObjectOf(object), position);
+        .Static("ChangePosInUIRoot",
+                [](Form* object, engine::Vector3 position) {
+                    return UIUtil::ChangePosInUIRoot(ObjectOf(object), position);
+                })
+        .Static("SetUISpriteName", [](Form* object, const std::string& name) {
+            UIUtil::SetUISpriteName(ObjectOf(object), name);
         });
 }
 
@@ -104,6 +110,10 @@ void UiBindings::BindInterfaceUtilities(luabind::State& state) {
     // later and reopen it.
     if (!luabind::IsRegistered<toolkit::UICamera>(state))
         luabind::Class<toolkit::UICamera, luabind::Bases<engine::MonoBehaviour>>(state, "UICamera");
+    // SetMaterialUV takes a texture widget; the widget base is registered with the labels.
+    if (!luabind::IsRegistered<toolkit::UITexture>(state) &&
+        luabind::IsRegistered<toolkit::UIWidget>(state))
+        luabind::Class<toolkit::UITexture, luabind::Bases<toolkit::UIWidget>>(state, "UITexture");
     luabind::Class<UIUtil> cls(state, "Core.Utilities.UIUtil");
     cls.Constructor<>();
     AddForm<GameObject>(cls);
@@ -136,7 +146,12 @@ void UiBindings::BindInterfaceUtilities(luabind::State& state) {
             "GetTexture",
             [](const std::string& name) -> engine::Texture* { return UIUtil::GetTexture(name); })
         .Static("RecycleTexture", [](const std::string& name) { UIUtil::RecycleTexture(name); })
-        .Static("SaveRecordResource", [] { UIUtil::SaveRecordResource(); });
+        .Static("SaveRecordResource", [] { UIUtil::SaveRecordResource(); })
+        .Static("AdjustHeight",
+                [](toolkit::UIWidget* widget, int w) { UIUtil::AdjustHeight(widget, w); })
+        .Static("SetMaterialUV", [](toolkit::UITexture* widget, float x, float y) {
+            UIUtil::SetMaterialUV(widget, x, y);
+        });
     cls.Static("GetScreenAspect", [] { return UIUtil::GetScreenAspect(); })
         .Static("GetResolution", [] { return UIUtil::GetResolution(); })
         .Static("SafeAreaSize", [] { return UIUtil::SafeAreaSize(); })

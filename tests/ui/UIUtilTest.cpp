@@ -11,15 +11,18 @@
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Texture.h"
 #include "engine/Transform.h"
 #include "host/script/ScriptBindings.h"
 #include "luabind/EngineTypes.h"
 #include "luabind/Luabind.h"
 #include "tests/ui/UiFixture.h"
+#include "toolkit/UIAtlas.h"
 #include "toolkit/UICamera.h"
 #include "toolkit/UILabel.h"
 #include "toolkit/UIRoot.h"
 #include "toolkit/UISprite.h"
+#include "toolkit/UITexture.h"
 #include "ui/UIUtil.h"
 #include "ui/UiBindings.h"
 
@@ -272,6 +275,57 @@ U.SaveRecordResource()
     engine::Application::SetPlatform(engine::RuntimePlatform::WindowsEditor);
     Run("Core.Utilities.UIUtil.SaveRecordResource()");
     EXPECT_EQ(dir.Read("temp/splitResource.txt"), "\ntexture/a\ngui/b");
+}
+
+TEST_F(UIUtilTest, WidgetOperationsKeepThePicturesAspectAndZeroWidthsChangeNothing) {
+    auto* pictures = engine::GameObject::Create("Pictures");
+    auto make = [&](const std::string& name) {
+        return engine::GameObject::Create(name, pictures->transform());
+    };
+    auto* texture = make("Texture")->AddComponent<toolkit::UITexture>();
+    texture->SetMainTexture(engine::Asset::Make<engine::Texture2D>("wide", 4, 2));
+    auto* flat = make("Flat")->AddComponent<toolkit::UITexture>();
+    flat->SetMainTexture(engine::Asset::Make<engine::Texture2D>("flat", 0, 2));
+    auto* atlas = engine::Asset::Make<toolkit::UIAtlas>("atlas");
+    atlas->AddSprite({"icon", {0, 0, 30, 20}});
+    atlas->AddSprite({"line", {0, 0, 0, 20}});
+    auto* sprite = make("Sprite")->AddComponent<toolkit::UISprite>();
+    sprite->SetAtlas(engine::Handle<engine::Object>(atlas));
+    auto* thin = make("Thin")->AddComponent<toolkit::UISprite>();
+    thin->SetAtlas(engine::Handle<engine::Object>(atlas));
+    thin->SetSpriteName("line");
+    auto* label = make("Label")->AddComponent<toolkit::UILabel>();
+    Run(R"(
+local U = Core.Utilities.UIUtil
+local function widget(name, kind) return GameObject.Find("Pictures/" .. name):GetComponent(kind) end
+U.SetUISpriteName(GameObject.Find("Pictures/Sprite"), "icon")
+U.SetUISpriteName(widget("Label", "UILabel"), "icon")
+U.AdjustHeight(widget("Texture", "UITexture"), 100)
+U.AdjustHeight(widget("Flat", "UITexture"), 100)
+U.AdjustHeight(widget("Sprite", "UISprite"), 45)
+U.AdjustHeight(widget("Thin", "UISprite"), 45)
+U.AdjustHeight(widget("Label", "UILabel"), 45)
+U.AdjustHeight(nil, 45)
+U.SetMaterialUV(widget("Texture", "UITexture"), 0.25, 0.5)
+)");
+    EXPECT_EQ(sprite->spriteName(), "icon");
+    EXPECT_EQ(texture->width(), 100);
+    EXPECT_EQ(texture->height(), 50);
+    EXPECT_EQ(sprite->width(), 45);
+    EXPECT_EQ(sprite->height(), 30);
+    for (toolkit::UIWidget* untouched :
+         std::initializer_list<toolkit::UIWidget*>{flat, thin, label}) {
+        EXPECT_EQ(untouched->width(), 100) << "no aspect, no infinities";
+        EXPECT_EQ(untouched->height(), 100);
+    }
+    EXPECT_EQ(texture->uvRect().x, 0.25f);
+    EXPECT_EQ(texture->uvRect().y, 0.5f);
+    EXPECT_EQ(texture->uvRect().width, 1.0f);
+
+    Run("Core.Utilities.UIUtil.AdjustHeight(GameObject.Find('Pictures/"
+        "Texture'):GetComponent('UITexture'), 0)");
+    EXPECT_EQ(texture->width(), 4) << "w <= 0 is the picture's own width";
+    EXPECT_EQ(texture->height(), 2);
 }
 
 class UIUtilCoordinatesTest : public UIUtilTest {
