@@ -129,6 +129,14 @@ public:
     // The texture widget's UV rectangle starts at (x, y), keeping its size.
     static void SetMaterialUV(toolkit::UITexture* widget, float x, float y);
 
+    // Attaches the effect depth anchor (with no widget in the first form); without an
+    // installed anchor a warning says interface effects are not built.
+    static void AddEffectAnchor(engine::GameObject* object, int offset);
+    static void AddEffectAnchor(engine::GameObject* object, toolkit::UIWidget* widget, int offset);
+    // An instance of "Effect/UIEffect" at the path under parent, anchored to the widget.
+    static engine::GameObject* GetUIEffect(std::string_view path, engine::Transform* parent,
+                                           toolkit::UIWidget* widget, int offset = 1);
+
     static inline std::string textureFormat = "Texture/{0}";
     // The toolkit root, found on first use and again once the kept one was destroyed.
     static inline engine::Handle<toolkit::UIRoot> uiroot;

@@ -149,9 +149,21 @@ void UiBindings::BindInterfaceUtilities(luabind::State& state) {
         .Static("SaveRecordResource", [] { UIUtil::SaveRecordResource(); })
         .Static("AdjustHeight",
                 [](toolkit::UIWidget* widget, int w) { UIUtil::AdjustHeight(widget, w); })
-        .Static("SetMaterialUV", [](toolkit::UITexture* widget, float x, float y) {
-            UIUtil::SetMaterialUV(widget, x, y);
-        });
+        .Static("SetMaterialUV", [](toolkit::UITexture* widget, float x,
+                                    float y) { UIUtil::SetMaterialUV(widget, x, y); })
+        .Static("AddEffectAnchor",
+                [](GameObject* object, int offset) { UIUtil::AddEffectAnchor(object, offset); })
+        .Static("AddEffectAnchor",
+                [](GameObject* object, toolkit::UIWidget* widget, int offset) {
+                    UIUtil::AddEffectAnchor(object, widget, offset);
+                })
+        .Static("GetUIEffect",
+                [](const std::string& path, Transform* parent, toolkit::UIWidget* widget) {
+                    return UIUtil::GetUIEffect(path, parent, widget);
+                })
+        .Static("GetUIEffect",
+                [](const std::string& path, Transform* parent, toolkit::UIWidget* widget,
+                   int offset) { return UIUtil::GetUIEffect(path, parent, widget, offset); });
     cls.Static("GetScreenAspect", [] { return UIUtil::GetScreenAspect(); })
         .Static("GetResolution", [] { return UIUtil::GetResolution(); })
         .Static("SafeAreaSize", [] { return UIUtil::SafeAreaSize(); })

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "assets/AssetBindings.h"
 #include "assets/Scene.h"
@@ -23,6 +24,7 @@
 #include "toolkit/UIRoot.h"
 #include "toolkit/UISprite.h"
 #include "toolkit/UITexture.h"
+#include "ui/IEffectDepthAnchor.h"
 #include "ui/UIUtil.h"
 #include "ui/UiBindings.h"
 
@@ -326,6 +328,49 @@ U.SetMaterialUV(widget("Texture", "UITexture"), 0.25, 0.5)
         "Texture'):GetComponent('UITexture'), 0)");
     EXPECT_EQ(texture->width(), 4) << "w <= 0 is the picture's own width";
     EXPECT_EQ(texture->height(), 2);
+}
+
+// Records what the effects code would be asked.
+class RecordingAnchor : public Core::Utilities::IEffectDepthAnchor {
+public:
+    void AddAnchor(engine::GameObject* effect, toolkit::UIWidget* widget, int offset) override {
+        calls.push_back({effect, widget, offset});
+    }
+    struct Call {
+        engine::GameObject* effect;
+        toolkit::UIWidget* widget;
+        int offset;
+    };
+    std::vector<Call> calls;
+};
+
+TEST_F(UIUtilTest, EffectAnchorsGoToTheEffectsCodeAndSayWhenItIsMissing) {
+    Run(R"(
+local U = Core.Utilities.UIUtil
+U.AddEffectAnchor(GameObject.Find("Panel"), 2)
+U.AddEffectAnchor(nil, 2)
+missing = U.GetUIEffect("nothing_here", GameObject.Find("Panel").transform, nil) == nil
+)");
+    EXPECT_EQ(
+        engine::Log::CountCaptured(engine::LogKind::Warning, "interface effects are not built"),
+        1u);
+    EXPECT_TRUE(Global<bool>("missing"));
+
+    auto anchor = std::make_shared<RecordingAnchor>();
+    Core::Utilities::IEffectDepthAnchor::Install(anchor);
+    Run(R"(
+local U = Core.Utilities.UIUtil
+local label = GameObject.Find("Panel/item1"):GetComponent("UILabel")
+U.AddEffectAnchor(GameObject.Find("Panel"), label, 3)
+U.AddEffectAnchor(GameObject.Find("Panel"), 5)
+)");
+    Core::Utilities::IEffectDepthAnchor::Install(nullptr);
+    ASSERT_EQ(anchor->calls.size(), 2u);
+    EXPECT_EQ(anchor->calls[0].effect, panel);
+    EXPECT_NE(anchor->calls[0].widget, nullptr);
+    EXPECT_EQ(anchor->calls[0].offset, 3);
+    EXPECT_EQ(anchor->calls[1].widget, nullptr);
+    EXPECT_EQ(anchor->calls[1].offset, 5);
 }
 
 class UIUtilCoordinatesTest : public UIUtilTest {
