@@ -11,7 +11,11 @@
 //
 // Hierarchy edits re-parent with a fresh local pose and destroy children from the last; the
 // interface objects come from the asset facade's "gui" folder, by default under the scene's
-// 2D interface layer, and go back to it through their panel's recycling.
+// 2D interface layer, and go back to it through their panel's recycling. Interface effects
+// are ordered by the effect depth anchor the effects code installs (IEffectDepthAnchor).
+//
+// Not yet here: the grid reset, anchor updates, tween resets, renderer parameters through
+// property blocks, effect render queues and particle systems.
 
 #include <array>
 #include <cstdint>
