@@ -1,6 +1,7 @@
 #include "engine/Application.h"
 
 #include <mutex>
+#include <optional>
 #include <set>
 
 namespace engine {
@@ -18,6 +19,7 @@ struct AppState {
     std::vector<std::string> openedUrls;
     int screenWidth = 1280;
     int screenHeight = 720;
+    std::optional<Rect> safeArea;  // the whole screen until set
     ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
     int sleepTimeout = -2;  // the platform's own timeout
     FogMode fogMode = FogMode::ExponentialSquared;
@@ -156,6 +158,14 @@ int Screen::height() {
 void Screen::SetSize(int width, int height) {
     State().screenWidth = width;
     State().screenHeight = height;
+}
+Rect Screen::safeArea() {
+    const AppState& state = State();
+    return state.safeArea.value_or(
+        Rect(0, 0, static_cast<float>(state.screenWidth), static_cast<float>(state.screenHeight)));
+}
+void Screen::SetSafeArea(const Rect& area) {
+    State().safeArea = area;
 }
 ScreenOrientation Screen::orientation() {
     return State().orientation;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Rect.h"
+
 namespace engine {
 
 // Numbers as the platform reports them; 13 is this stand-in's Linux desktop player.
@@ -80,6 +82,10 @@ public:
     static int width();
     static int height();
     static void SetSize(int width, int height);
+    // The part of the screen free of notches and rounded corners, in pixels; the whole screen
+    // until a device (or a test) sets one.
+    static Rect safeArea();
+    static void SetSafeArea(const Rect& area);
     static ScreenOrientation orientation();
     static void SetOrientation(ScreenOrientation orientation);
     static int sleepTimeout();

@@ -163,16 +163,31 @@ float UIUtil::GetScreenAspect() {
                        : static_cast<float>(engine::Screen::width()) / static_cast<float>(height);
 }
 
-engine::Vector2 UIUtil::GetResolution() {
-    const auto w = static_cast<float>(engine::Screen::width());
-    const auto h = static_cast<float>(engine::Screen::height());
-    if (!uiroot)
-        uiroot = toolkit::UIRoot::Find();
-    toolkit::UIRoot* root = uiroot.get();
-    if (!root || h == 0)
+namespace {
+
+// A size in pixels in interface units: scaled by the root's active height over the screen
+// height, each rounded up. A zero screen or root height changes nothing.
+engine::Vector2 ToInterfaceUnits(float w, float h) {
+    const auto screenHeight = static_cast<float>(engine::Screen::height());
+    if (!UIUtil::uiroot)
+        UIUtil::uiroot = toolkit::UIRoot::Find();
+    toolkit::UIRoot* root = UIUtil::uiroot.get();
+    if (!root || screenHeight <= 0 || root->activeHeight() <= 0)
         return {w, h};
-    const float scale = static_cast<float>(root->activeHeight()) / h;
+    const float scale = static_cast<float>(root->activeHeight()) / screenHeight;
     return {std::ceil(w * scale), std::ceil(h * scale)};
+}
+
+}  // namespace
+
+engine::Vector2 UIUtil::GetResolution() {
+    return ToInterfaceUnits(static_cast<float>(engine::Screen::width()),
+                            static_cast<float>(engine::Screen::height()));
+}
+
+engine::Vector2 UIUtil::SafeAreaSize() {
+    const engine::Rect area = engine::Screen::safeArea();
+    return ToInterfaceUnits(area.width, area.height);
 }
 
 toolkit::UICamera* UIUtil::GetMainUICamera() {

@@ -6,12 +6,16 @@
 // when missing; they are added through the component registry, so a class works once it is
 // registered. Missing objects make every operation answer null or empty. Main thread only.
 //
-// The screen questions answer in interface units; a zero height never divides (the size in
-// pixels comes back unchanged, the aspect is 0).
+// The screen questions answer in interface units; a zero screen or root height never divides
+// (the size in pixels comes back unchanged, the aspect is 0), nor does a zero scale.
 //
-// Not yet here: hierarchy edits, interface objects, textures and effects through the asset
-// facade, the world-to-interface mappings, the safe area, renderer parameters, effect
-// ordering, particle systems and widget operations.
+// Hierarchy edits re-parent with a fresh local pose and destroy children from the last; the
+// interface objects come from the asset facade's "gui" folder, by default under the scene's
+// 2D interface layer, and go back to it through their panel's recycling. Interface effects
+// are ordered by the effect depth anchor the effects code installs (IEffectDepthAnchor).
+//
+// Not yet here: the grid reset, anchor updates, tween resets, renderer parameters through
+// property blocks, effect render queues and particle systems.
 
 #include <array>
 #include <cstdint>
@@ -26,13 +30,20 @@
 namespace toolkit {
 class UICamera;
 class UIRoot;
+class UITexture;
+class UIWidget;
 }  // namespace toolkit
 
 namespace engine {
 class Component;
 class GameObject;
+class Texture2D;
 class Transform;
 }  // namespace engine
+
+namespace Core::Common {
+class LuaPanel;
+}
 
 namespace Core::Utilities {
 
@@ -72,9 +83,65 @@ public:
     // The screen in interface units: scaled by the root's active height over the screen
     // height, each rounded up; the pixels unchanged without a root or with a zero height.
     static engine::Vector2 GetResolution();
+    // The screen's safe area, scaled as GetResolution scales the screen.
+    static engine::Vector2 SafeAreaSize();
+    // The main camera's screen point of the position as a world point of the 2D interface
+    // camera, z 0; the position unchanged without both cameras or on a zero-sized screen.
+    static engine::Vector3 WorldToUI(const engine::Vector3& world);
+    // The target moves to WorldToUI of the source's position raised by offY.
+    static void WorldToUI(engine::Transform* target, engine::Transform* source, float offY);
+    // The main camera's viewport point (x, y, 0); the position unchanged without both cameras.
+    static engine::Vector3 WorldToView(const engine::Vector3& world);
+    // The object's local position in the local space of "UIRootPrefab"; the world point
+    // without that root or when its scale has a zero axis, zero without the object.
+    static engine::Vector3 ChangePosInUIRoot(engine::GameObject* object,
+                                             const engine::Vector3& position);
     // The event camera on "UIRootPrefab/Camera", looked up on each call.
     static toolkit::UICamera* GetMainUICamera();
 
+    // Re-parents with local position zero (or the given one), no rotation and scale one; only
+    // the first form tells the child's widgets that their parent changed.
+    static void AddChild(engine::Transform* parent, engine::Transform* child);
+    static void AddChild(engine::Transform* parent, engine::Transform* child, int x, int y, int z);
+    // Destroys every direct child's object, from the last child to the first.
+    static void RemoveAllChildren(engine::Transform* transform);
+
+    // Instances of interface assets; an absent parent means the scene's 2D interface layer.
+    static engine::GameObject* GetUIObject(std::string_view name);
+    static engine::GameObject* GetUIObject(std::string_view name, engine::Transform* parent);
+    static engine::GameObject* GetUIObject(std::string_view typeFolder, std::string_view name,
+                                           engine::Transform* parent);
+    // The instance's script panel, added when missing; none without an instance.
+    static Core::Common::LuaPanel* GetUI(std::string_view name);
+    // Runs the panel's recycle handler first; pools only what its panel allows.
+    static void RecycleUI(engine::GameObject* object);
+
+    // The 2D texture "Texture/" + name through the asset facade (released on unload); none
+    // for another kind of asset.
+    static engine::Texture2D* GetTexture(std::string_view name);
+    // Recycles the asset at textureFormat with the name.
+    static void RecycleTexture(std::string_view name);
+    // Editor kinds only: the asset cache's used asset paths, each after a line break, as one
+    // text in "splitResource.txt" under the temporary folder.
+    static void SaveRecordResource();
+
+    // The object's toolkit sprite shows the sprite of that name.
+    static void SetUISpriteName(engine::GameObject* object, std::string_view name);
+    // Width w (the picture's own width for w <= 0) and the height that keeps the picture's
+    // aspect, for a texture widget or an atlas sprite; a picture of zero width changes nothing.
+    static void AdjustHeight(toolkit::UIWidget* widget, int w);
+    // The texture widget's UV rectangle starts at (x, y), keeping its size.
+    static void SetMaterialUV(toolkit::UITexture* widget, float x, float y);
+
+    // Attaches the effect depth anchor (with no widget in the first form); without an
+    // installed anchor a warning says interface effects are not built.
+    static void AddEffectAnchor(engine::GameObject* object, int offset);
+    static void AddEffectAnchor(engine::GameObject* object, toolkit::UIWidget* widget, int offset);
+    // An instance of "Effect/UIEffect" at the path under parent, anchored to the widget.
+    static engine::GameObject* GetUIEffect(std::string_view path, engine::Transform* parent,
+                                           toolkit::UIWidget* widget, int offset = 1);
+
+    static inline std::string textureFormat = "Texture/{0}";
     // The toolkit root, found on first use and again once the kept one was destroyed.
     static inline engine::Handle<toolkit::UIRoot> uiroot;
 

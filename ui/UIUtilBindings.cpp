@@ -9,9 +9,14 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Texture.h"
+#include "engine/Transform.h"
+#include "host/script/LuaPanel.h"
 #include "luabind/EngineTypes.h"
 #include "luabind/Luabind.h"
 #include "toolkit/UICamera.h"
+#include "toolkit/UITexture.h"
+#include "toolkit/UIWidget.h"
 #include "ui/UIUtil.h"
 #include "ui/UiBindings.h"
 
@@ -85,8 +90,16 @@ void AddForm(luabind::Class<UIUtil>& cls) {
                 [](Form* object, const std::string& component) {
                     return ToHandles(UIUtil::GetComponentsInChildren(ObjectOf(object), component));
                 })
-        .Static("GetComponent", [](Form* object, const std::string& component) {
-            return UIUtil::GetComponent(ObjectOf(object), component);
+        .Static("GetComponent",
+                [](Form* object, const std::string& component) {
+                    return UIUtil::GetComponent(ObjectOf(object), component);
+                })
+        .Static("ChangePosInUIRoot",
+                [](Form* object, engine::Vector3 position) {
+                    return UIUtil::ChangePosInUIRoot(ObjectOf(object), position);
+                })
+        .Static("SetUISpriteName", [](Form* object, const std::string& name) {
+            UIUtil::SetUISpriteName(ObjectOf(object), name);
         });
 }
 
@@ -97,6 +110,10 @@ void UiBindings::BindInterfaceUtilities(luabind::State& state) {
     // later and reopen it.
     if (!luabind::IsRegistered<toolkit::UICamera>(state))
         luabind::Class<toolkit::UICamera, luabind::Bases<engine::MonoBehaviour>>(state, "UICamera");
+    // SetMaterialUV takes a texture widget; the widget base is registered with the labels.
+    if (!luabind::IsRegistered<toolkit::UITexture>(state) &&
+        luabind::IsRegistered<toolkit::UIWidget>(state))
+        luabind::Class<toolkit::UITexture, luabind::Bases<toolkit::UIWidget>>(state, "UITexture");
     luabind::Class<UIUtil> cls(state, "Core.Utilities.UIUtil");
     cls.Constructor<>();
     AddForm<GameObject>(cls);
@@ -107,7 +124,52 @@ void UiBindings::BindInterfaceUtilities(luabind::State& state) {
             found.push_back(c.get());
         return UIUtil::GetChildInComponents(found, name);
     });
+    using engine::Transform;
+    cls.Static("AddChild",
+               [](Transform* parent, Transform* child) { UIUtil::AddChild(parent, child); })
+        .Static("AddChild", [](Transform* parent, Transform* child, int x, int y,
+                               int z) { UIUtil::AddChild(parent, child, x, y, z); })
+        .Static("RemoveAllChildren", [](Transform* t) { UIUtil::RemoveAllChildren(t); })
+        .Static("GetUIObject", [](const std::string& name) { return UIUtil::GetUIObject(name); })
+        .Static("GetUIObject", [](const std::string& name,
+                                  Transform* parent) { return UIUtil::GetUIObject(name, parent); })
+        .Static("GetUIObject",
+                [](const std::string& folder, const std::string& name, Transform* parent) {
+                    return UIUtil::GetUIObject(folder, name, parent);
+                })
+        .Static("GetUI", [](const std::string& name) { return UIUtil::GetUI(name); })
+        .Static("RecycleUI", [](GameObject* object) { UIUtil::RecycleUI(object); })
+        .Static("RecycleUI", [](Component* c) { UIUtil::RecycleUI(ObjectOf(c)); });
+    // Textures cross as the registered base kind.
+    cls.StaticField("textureFormat", &UIUtil::textureFormat)
+        .Static(
+            "GetTexture",
+            [](const std::string& name) -> engine::Texture* { return UIUtil::GetTexture(name); })
+        .Static("RecycleTexture", [](const std::string& name) { UIUtil::RecycleTexture(name); })
+        .Static("SaveRecordResource", [] { UIUtil::SaveRecordResource(); })
+        .Static("AdjustHeight",
+                [](toolkit::UIWidget* widget, int w) { UIUtil::AdjustHeight(widget, w); })
+        .Static("SetMaterialUV", [](toolkit::UITexture* widget, float x,
+                                    float y) { UIUtil::SetMaterialUV(widget, x, y); })
+        .Static("AddEffectAnchor",
+                [](GameObject* object, int offset) { UIUtil::AddEffectAnchor(object, offset); })
+        .Static("AddEffectAnchor",
+                [](GameObject* object, toolkit::UIWidget* widget, int offset) {
+                    UIUtil::AddEffectAnchor(object, widget, offset);
+                })
+        .Static("GetUIEffect",
+                [](const std::string& path, Transform* parent, toolkit::UIWidget* widget) {
+                    return UIUtil::GetUIEffect(path, parent, widget);
+                })
+        .Static("GetUIEffect",
+                [](const std::string& path, Transform* parent, toolkit::UIWidget* widget,
+                   int offset) { return UIUtil::GetUIEffect(path, parent, widget, offset); });
     cls.Static("GetScreenAspect", [] { return UIUtil::GetScreenAspect(); })
         .Static("GetResolution", [] { return UIUtil::GetResolution(); })
+        .Static("SafeAreaSize", [] { return UIUtil::SafeAreaSize(); })
+        .Static("WorldToUI", [](engine::Vector3 world) { return UIUtil::WorldToUI(world); })
+        .Static("WorldToUI", [](engine::Transform* target, engine::Transform* source,
+                                float offY) { UIUtil::WorldToUI(target, source, offY); })
+        .Static("WorldToView", [](engine::Vector3 world) { return UIUtil::WorldToView(world); })
         .Static("GetMainUICamera", [] { return UIUtil::GetMainUICamera(); });
 }

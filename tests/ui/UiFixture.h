@@ -33,6 +33,8 @@ inline constexpr const char* kPanelBundle = UI_FIXTURE_BUNDLES "/main/ui_loadpan
 inline constexpr const char* kBarePanelBundle = UI_FIXTURE_BUNDLES "/bare/main/ui_loadpanel.bundle";
 inline constexpr const char* kStartUpBundle = UI_FIXTURE_BUNDLES "/startup.bundle";
 inline constexpr const char* kAlertBundle = UI_FIXTURE_BUNDLES "/gui_alert_ok.bundle";
+inline constexpr const char* kBoxBundle = UI_FIXTURE_BUNDLES "/gui/uiutil_box.bundle";
+inline constexpr const char* kIconBundle = UI_FIXTURE_BUNDLES "/texture/uiutil_icon.bundle";
 
 class UiFixture : public ::testing::Test {
 protected:
