@@ -196,6 +196,13 @@ std::optional<MapText> ParseMapText(std::string_view text, std::string& error) {
             areas.push_back(area);
         }
     }
+    AddAreasAndObstacles(map, std::move(areas), hasAreas, std::move(obstacles));
+    return map;
+}
+
+void AddAreasAndObstacles(
+    MapText& map, std::vector<std::int16_t> areas, bool hasAreas,
+    std::map<std::int32_t, std::vector<TerrainObstacleFile::Cell>> obstacles) {
     if (hasAreas)
         map.area = TerrainAreaIdFile::PerCell(std::move(areas));
     if (!obstacles.empty()) {
@@ -203,7 +210,6 @@ std::optional<MapText> ParseMapText(std::string_view text, std::string& error) {
         for (auto& [id, cells] : obstacles)
             map.obstacles->records.push_back({id, std::move(cells)});
     }
-    return map;
 }
 
 int RunMapCommand(const Arguments& arguments, std::ostream& out, std::ostream& err) {

@@ -70,13 +70,7 @@ std::optional<MapText> ParseMapPicture(std::span<const std::uint8_t> png, std::i
             areas.push_back(area);
         }
     }
-    if (hasAreas)
-        map.area = TerrainAreaIdFile::PerCell(std::move(areas));
-    if (!obstacles.empty()) {
-        map.obstacles.emplace();
-        for (auto& [id, cells] : obstacles)
-            map.obstacles->records.push_back({id, std::move(cells)});
-    }
+    AddAreasAndObstacles(map, std::move(areas), hasAreas, std::move(obstacles));
     return map;
 }
 
