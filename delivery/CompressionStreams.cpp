@@ -71,6 +71,48 @@ bool FileToFile(const char* operation, const std::string& inputPath, const std::
     return true;
 }
 
+Bytes BytesToBytes(const char* operation, std::span<const std::uint8_t> bytes,
+                   const StreamForm& streamForm) {
+    SpanInputStream in(bytes);
+    BytesOutputStream out;
+    if (!streamForm(in, out)) {
+        Logger::LogError("{0},cannot compress {1} bytes", operation, bytes.size());
+        return {};
+    }
+    return std::move(out.bytes());
+}
+
+std::optional<Bytes> BytesToSizedBytes(const char* operation, std::span<const std::uint8_t> bytes,
+                                       std::int64_t size, bool padShort,
+                                       const StreamForm& streamForm) {
+    if (size < 0 || size > kMaxByteFormBytes) {
+        Logger::LogError("{0},size {1} out of range", operation, size);
+        return std::nullopt;
+    }
+    SpanInputStream in(bytes);
+    BytesOutputStream out(size);
+    const bool ok = streamForm(in, out) && !out.overflowed() &&
+                    (padShort || static_cast<std::int64_t>(out.bytes().size()) == size);
+    if (!ok) {
+        Logger::LogError("{0},{1} bytes do not decompress into {2}", operation, bytes.size(), size);
+        return std::nullopt;
+    }
+    Bytes result = std::move(out.bytes());
+    result.resize(static_cast<std::size_t>(size), 0);
+    return result;
+}
+
+std::optional<Bytes> FileToBytes(const char* operation, const std::string& path,
+                                 const StreamForm& streamForm) {
+    std::ifstream in(path, std::ios::binary);
+    BytesOutputStream out;
+    if (!in || !streamForm(in, out) || in.bad()) {
+        Logger::LogError("{0},cannot compress {1}", operation, path);
+        return std::nullopt;
+    }
+    return std::move(out.bytes());
+}
+
 bool BytesToFile(const char* operation, std::span<const std::uint8_t> bytes,
                  const std::string& outputPath,
                  const std::function<bool(std::istream&, std::ostream&)>& streamForm) {

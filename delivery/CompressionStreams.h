@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <streambuf>
@@ -78,6 +79,20 @@ std::size_t ReadChunk(std::istream& in, std::uint8_t* buffer);
 // failure is logged under the operation's name ("GZIPHelper.Compress") with the paths.
 bool FileToFile(const char* operation, const std::string& inputPath, const std::string& outputPath,
                 const std::function<bool(std::istream&, std::ostream&)>& streamForm);
+
+using StreamForm = std::function<bool(std::istream&, std::ostream&)>;
+
+// The byte forms every helper shares, each running the helper's stream form; failures are
+// logged under the operation's name. BytesToBytes answers empty bytes on failure.
+Bytes BytesToBytes(const char* operation, std::span<const std::uint8_t> bytes,
+                   const StreamForm& streamForm);
+// Exactly size bytes (at most kMaxByteFormBytes): more output is an error; a shorter output is
+// padded with zeros when padShort is set, an error otherwise.
+std::optional<Bytes> BytesToSizedBytes(const char* operation, std::span<const std::uint8_t> bytes,
+                                       std::int64_t size, bool padShort,
+                                       const StreamForm& streamForm);
+std::optional<Bytes> FileToBytes(const char* operation, const std::string& path,
+                                 const StreamForm& streamForm);
 
 // Runs the stream form from the bytes into the atomic output file.
 bool BytesToFile(const char* operation, std::span<const std::uint8_t> bytes,

@@ -79,41 +79,22 @@ bool GZIPHelper::DeCompress(const std::string& inputPath, const std::string& out
 }
 
 GZIPHelper::Bytes GZIPHelper::Compress(std::span<const std::uint8_t> bytes) {
-    Core::Compression::SpanInputStream in(bytes);
-    Core::Compression::BytesOutputStream out;
-    if (!Compress(in, out)) {
-        Logger::LogError("GZIPHelper.Compress,cannot compress {0} bytes", bytes.size());
-        return {};
-    }
-    return std::move(out.bytes());
+    return Core::Compression::BytesToBytes(
+        "GZIPHelper.Compress", bytes,
+        [](std::istream& in, std::ostream& out) { return Compress(in, out); });
 }
 
 std::optional<GZIPHelper::Bytes> GZIPHelper::DeCompress(std::span<const std::uint8_t> bytes,
                                                         std::int64_t size) {
-    if (size < 0 || size > Core::Compression::kMaxByteFormBytes) {
-        Logger::LogError("GZIPHelper.DeCompress,size {0} out of range", size);
-        return std::nullopt;
-    }
-    Core::Compression::SpanInputStream in(bytes);
-    Core::Compression::BytesOutputStream out(size);
-    if (!DeCompress(in, out) || out.overflowed()) {
-        Logger::LogError("GZIPHelper.DeCompress,{0} bytes do not decompress into {1}", bytes.size(),
-                         size);
-        return std::nullopt;
-    }
-    Bytes result = std::move(out.bytes());
-    result.resize(static_cast<std::size_t>(size), 0);
-    return result;
+    return Core::Compression::BytesToSizedBytes(
+        "GZIPHelper.DeCompress", bytes, size, true,
+        [](std::istream& in, std::ostream& out) { return DeCompress(in, out); });
 }
 
 std::optional<GZIPHelper::Bytes> GZIPHelper::Compress(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    Core::Compression::BytesOutputStream out;
-    if (!in || !Compress(in, out) || in.bad()) {
-        Logger::LogError("GZIPHelper.Compress,cannot compress {0}", path);
-        return std::nullopt;
-    }
-    return std::move(out.bytes());
+    return Core::Compression::FileToBytes(
+        "GZIPHelper.Compress", path,
+        [](std::istream& in, std::ostream& out) { return Compress(in, out); });
 }
 
 bool GZIPHelper::DeCompress(std::span<const std::uint8_t> bytes, const std::string& outputPath) {

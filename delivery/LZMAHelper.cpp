@@ -160,40 +160,22 @@ bool LZMAHelper::DeCompress(const std::string& inputPath, const std::string& out
 }
 
 LZMAHelper::Bytes LZMAHelper::Compress(std::span<const std::uint8_t> bytes) {
-    Core::Compression::SpanInputStream in(bytes);
-    Core::Compression::BytesOutputStream out;
-    if (!Compress(in, out, nullptr)) {
-        Logger::LogError("LZMAHelper.Compress,cannot compress {0} bytes", bytes.size());
-        return {};
-    }
-    return std::move(out.bytes());
+    return Core::Compression::BytesToBytes(
+        "LZMAHelper.Compress", bytes,
+        [](std::istream& in, std::ostream& out) { return Compress(in, out, nullptr); });
 }
 
 std::optional<LZMAHelper::Bytes> LZMAHelper::DeCompress(std::span<const std::uint8_t> bytes,
                                                         std::int64_t size) {
-    if (size < 0 || size > Core::Compression::kMaxByteFormBytes) {
-        Logger::LogError("LZMAHelper.DeCompress,size {0} out of range", size);
-        return std::nullopt;
-    }
-    Core::Compression::SpanInputStream in(bytes);
-    Core::Compression::BytesOutputStream out(size);
-    if (!DeCompress(in, out, nullptr) || out.overflowed() ||
-        static_cast<std::int64_t>(out.bytes().size()) != size) {
-        Logger::LogError("LZMAHelper.DeCompress,{0} bytes do not decode into {1}", bytes.size(),
-                         size);
-        return std::nullopt;
-    }
-    return std::move(out.bytes());
+    return Core::Compression::BytesToSizedBytes(
+        "LZMAHelper.DeCompress", bytes, size, false,
+        [](std::istream& in, std::ostream& out) { return DeCompress(in, out, nullptr); });
 }
 
 std::optional<LZMAHelper::Bytes> LZMAHelper::Compress(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    Core::Compression::BytesOutputStream out;
-    if (!in || !Compress(in, out, nullptr)) {
-        Logger::LogError("LZMAHelper.Compress,cannot compress {0}", path);
-        return std::nullopt;
-    }
-    return std::move(out.bytes());
+    return Core::Compression::FileToBytes(
+        "LZMAHelper.Compress", path,
+        [](std::istream& in, std::ostream& out) { return Compress(in, out, nullptr); });
 }
 
 bool LZMAHelper::DeCompress(std::span<const std::uint8_t> bytes, const std::string& outputPath) {
