@@ -9,8 +9,8 @@
 #include "engine/AssetBundle.h"
 #include "engine/AssetKinds.h"
 #include "engine/Routine.h"
-#include "engine/Shader.h"
 #include "engine/TextAsset.h"
+#include "engine/render/Shader.h"
 #include "host/core/Engine.h"
 #include "host/core/Logger.h"
 

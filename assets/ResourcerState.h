@@ -14,7 +14,7 @@
 #include "assets/Resourcer.h"
 #include "assets/ScriptBundleTable.h"
 #include "engine/Asset.h"
-#include "engine/Shader.h"
+#include "engine/render/Shader.h"
 
 namespace Core::Utilities::detail {
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Camera.h"
 #include "engine/Handle.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/Routine.h"
-#include "engine/Skybox.h"
 #include "engine/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Skybox.h"
 
 namespace toolkit {
 class UICamera;

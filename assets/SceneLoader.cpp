@@ -8,7 +8,7 @@
 #include "engine/Log.h"
 #include "engine/SceneLoadOperation.h"
 #include "engine/SceneManager.h"
-#include "engine/StaticBatching.h"
+#include "engine/render/StaticBatching.h"
 #include "host/core/GameConfig.h"
 
 namespace {

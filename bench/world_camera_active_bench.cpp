@@ -11,12 +11,12 @@
 #include <new>
 #include <vector>
 
-#include "engine/Camera.h"
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
-#include "engine/GeometryUtility.h"
 #include "engine/Player.h"
 #include "engine/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GeometryUtility.h"
 #include "tests/support/TempDir.h"
 #include "world/CameraActiveMgr.h"
 

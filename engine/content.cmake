@@ -9,7 +9,6 @@ target_sources(engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BundleFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GC.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Instantiate.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Material.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ObjectTemplate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PngInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordAsset.cpp
@@ -17,10 +16,7 @@ target_sources(engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SceneAsset.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SceneLoadOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScriptedUrlTransport.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Shader.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/StaticBatching.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextAsset.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Texture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UrlRequest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UrlTransport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/detail/AssetDatabase.cpp

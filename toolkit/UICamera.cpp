@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <climits>
 
-#include "engine/Collider.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Time.h"
 #include "engine/detail/InstanceList.h"
 #include "engine/detail/PlayerAttachment.h"
+#include "engine/physics/Collider.h"
 #include "toolkit/UIWidget.h"
 #include "toolkit/detail/InputState.h"
 

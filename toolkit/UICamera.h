@@ -44,11 +44,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/MonoBehaviour.h"
-#include "engine/Physics.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 
 namespace toolkit {
 

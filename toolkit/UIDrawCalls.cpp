@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/GameObject.h"
-#include "engine/RenderPipeline.h"
 #include "engine/Transform.h"
+#include "engine/render/RenderPipeline.h"
 #include "toolkit/UIPanel.h"
 #include "toolkit/UIWidget.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A widget that draws one texture (or a part of it given by the UV rectangle) as one quad.
 
-#include "engine/RenderAssetRef.h"
+#include "engine/render/RenderAssetRef.h"
 #include "toolkit/UIWidget.h"
 
 namespace toolkit {

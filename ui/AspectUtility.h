@@ -9,10 +9,10 @@
 // loads; a later one destroys itself. The managed camera (cam) and the background camera are
 // class-wide. Scripts see the class whole (UiBindings). Main thread only.
 
-#include "engine/Camera.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
 #include "engine/MonoBehaviour.h"
+#include "engine/render/Camera.h"
 #include "toolkit/UIRoot.h"
 
 class AspectUtility : public engine::MonoBehaviour {

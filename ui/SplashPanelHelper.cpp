@@ -4,13 +4,13 @@
 
 #include "assets/Resourcer.h"
 #include "engine/AssetBundle.h"
-#include "engine/Camera.h"
 #include "engine/Instantiate.h"
 #include "engine/Log.h"
 #include "engine/ObjectTemplate.h"
 #include "engine/Resources.h"
 #include "engine/TextAsset.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/render/Camera.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
-#include "engine/Texture.h"
 #include "engine/Transform.h"
+#include "engine/render/Texture.h"
 #include "host/script/LuaPanel.h"
 #include "luabind/EngineTypes.h"
 #include "luabind/Luabind.h"

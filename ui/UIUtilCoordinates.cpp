@@ -2,9 +2,9 @@
 
 #include "assets/Scene.h"
 #include "engine/Application.h"
-#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/render/Camera.h"
 #include "ui/UIUtil.h"
 
 namespace Core::Utilities {

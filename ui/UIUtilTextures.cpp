@@ -7,7 +7,7 @@
 #include "assets/Resourcer.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
-#include "engine/Texture.h"
+#include "engine/render/Texture.h"
 #include "host/core/FileTool.h"
 #include "host/core/Logger.h"
 #include "host/core/PathJoin.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
-#include "engine/Texture.h"
+#include "engine/render/Texture.h"
 #include "toolkit/UIAtlas.h"
 #include "toolkit/UISprite.h"
 #include "toolkit/UITexture.h"

@@ -13,18 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/BoxCollider.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
-#include "engine/Material.h"
 #include "engine/MonoBehaviour.h"
-#include "engine/Renderer.h"
-#include "engine/Shader.h"
 #include "engine/Transform.h"
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorOverrideController.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "luabind/Ref.h"
 
 class Avtar : public engine::MonoBehaviour {

@@ -3,9 +3,9 @@
 #include <unordered_map>
 #include <utility>
 
-#include "engine/BoxCollider.h"
-#include "engine/GeometryUtility.h"
-#include "engine/Renderer.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/GeometryUtility.h"
+#include "engine/render/Renderer.h"
 #include "host/core/Logger.h"
 #include "luabind/DebugLog.h"
 #include "luabind/EngineTypes.h"

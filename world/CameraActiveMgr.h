@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "engine/Bounds.h"
-#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Plane.h"
 #include "engine/Transform.h"
+#include "engine/render/Camera.h"
 #include "luabind/Ref.h"
 
 namespace Core {

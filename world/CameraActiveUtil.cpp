@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/GeometryUtility.h"
+#include "engine/render/GeometryUtility.h"
 
 namespace Core {
 

@@ -6,8 +6,8 @@
 #include "assets/AssetConst.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
-#include "engine/Physics.h"
 #include "engine/Transform.h"
+#include "engine/physics/Physics.h"
 #include "world/MapTerrain.h"
 
 namespace Solvane::Scene {

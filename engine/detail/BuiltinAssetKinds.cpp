@@ -1,16 +1,16 @@
 #include "engine/detail/BuiltinAssetKinds.h"
 
-#include "engine/Material.h"
 #include "engine/ObjectTemplate.h"
 #include "engine/RecordAsset.h"
 #include "engine/SceneAsset.h"
-#include "engine/Shader.h"
 #include "engine/TextAsset.h"
-#include "engine/Texture.h"
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
 
 namespace engine::detail {
 

@@ -3,9 +3,9 @@
 #include "engine/AssetBundle.h"
 #include "engine/AssetLoadOperation.h"
 #include "engine/GC.h"
-#include "engine/StaticBatching.h"
 #include "engine/detail/AssetDatabase.h"
 #include "engine/detail/SceneLoading.h"
+#include "engine/render/StaticBatching.h"
 
 namespace engine::detail {
 

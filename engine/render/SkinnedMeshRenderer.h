@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/Handle.h"
-#include "engine/Material.h"
-#include "engine/Renderer.h"
 #include "engine/Transform.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 

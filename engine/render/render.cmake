@@ -1,7 +1,18 @@
-# Meshes, skinned mesh renderers and the quality settings (the rest of rendering is listed in ../render.cmake).
+# Rendering: cameras, materials, shaders, textures, meshes and renderers, static batching, the
+# quality settings and the per-frame rendering record.
 # Included from CMakeLists.txt.
 target_sources(engine PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Camera.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GeometryUtility.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Material.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Mesh.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QualitySettings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RenderPipeline.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RenderRecord.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Renderer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Shader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SkinnedMeshRenderer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Skybox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StaticBatching.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Texture.cpp
 )

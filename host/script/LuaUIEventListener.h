@@ -7,10 +7,10 @@
 // "OnDragOver", "OnDragOut", "OnDragEnd" (the object alone). Drag start, drag and drag end
 // are always forwarded; every other event only while the object has an enabled collider.
 
-#include "engine/Collider.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
+#include "engine/physics/Collider.h"
 #include "host/script/LuaBehaviour.h"
 
 namespace Core::Common {

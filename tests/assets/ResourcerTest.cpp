@@ -9,8 +9,8 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/ObjectTemplate.h"
 #include "engine/Resources.h"
-#include "engine/Shader.h"
-#include "engine/Texture.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
 #include "host/core/Engine.h"
 #include "tests/assets/AssetCacheFixture.h"
 

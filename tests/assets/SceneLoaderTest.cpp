@@ -9,8 +9,8 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
-#include "engine/StaticBatching.h"
-#include "engine/Texture.h"
+#include "engine/render/StaticBatching.h"
+#include "engine/render/Texture.h"
 #include "host/core/GameConfig.h"
 #include "tests/assets/AssetCacheFixture.h"
 

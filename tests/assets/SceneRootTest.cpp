@@ -4,9 +4,9 @@
 
 #include "assets/Scene.h"
 #include "engine/LayerMask.h"
-#include "engine/Material.h"
 #include "engine/SceneManager.h"
-#include "engine/Skybox.h"
+#include "engine/render/Material.h"
+#include "engine/render/Skybox.h"
 #include "tests/assets/AssetCacheFixture.h"
 #include "toolkit/UICamera.h"
 #include "toolkit/UIRoot.h"

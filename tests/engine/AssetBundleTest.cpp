@@ -2,8 +2,8 @@
 // the loaded assets; asset names; asynchronous opens and loads.
 
 #include "engine/Application.h"
-#include "engine/Shader.h"
 #include "engine/TextAsset.h"
+#include "engine/render/Shader.h"
 #include "tests/engine/ContentFixture.h"
 
 namespace engine_testing {

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/Application.h"
-#include "engine/Camera.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
-#include "engine/GeometryUtility.h"
 #include "engine/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GeometryUtility.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace engine_testing {

@@ -10,9 +10,9 @@
 #include "engine/AssetBundle.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
-#include "engine/Material.h"
 #include "engine/ObjectTemplate.h"
-#include "engine/Texture.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
 #include "tests/engine/EngineFixture.h"
 #include "tools/pack/BundlePacker.h"
 

@@ -3,7 +3,7 @@
 
 #include "engine/Instantiate.h"
 #include "engine/Resources.h"
-#include "engine/Shader.h"
+#include "engine/render/Shader.h"
 #include "tests/engine/ContentFixture.h"
 
 namespace engine_testing {

@@ -5,12 +5,12 @@
 
 #include "engine/RecordAsset.h"
 #include "engine/Resources.h"
-#include "engine/Shader.h"
 #include "engine/TextAsset.h"
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Shader.h"
 #include "tests/engine/ContentFixture.h"
 #include "tools/pack/BundleCommand.h"
 

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/BoxCollider.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
-#include "engine/HeightFieldCollider.h"
-#include "engine/MeshCollider.h"
-#include "engine/Physics.h"
-#include "engine/PlaneCollider.h"
 #include "engine/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/HeightFieldCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PlaneCollider.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace engine_testing {

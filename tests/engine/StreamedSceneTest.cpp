@@ -6,7 +6,7 @@
 #include "engine/Resources.h"
 #include "engine/SceneLoadOperation.h"
 #include "engine/SceneManager.h"
-#include "engine/StaticBatching.h"
+#include "engine/render/StaticBatching.h"
 #include "tests/engine/ContentFixture.h"
 
 namespace engine_testing {

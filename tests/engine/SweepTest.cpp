@@ -4,8 +4,8 @@
 #include "engine/GC.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
-#include "engine/Shader.h"
 #include "engine/TextAsset.h"
+#include "engine/render/Shader.h"
 #include "tests/engine/ContentFixture.h"
 
 namespace engine_testing {

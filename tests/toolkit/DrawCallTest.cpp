@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/RenderRecord.h"
+#include "engine/render/RenderRecord.h"
 #include "tests/toolkit/UIFixture.h"
 #include "toolkit/UIDrawCalls.h"
 #include "toolkit/UILabel.h"

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "engine/Application.h"
-#include "engine/BoxCollider.h"
-#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
 #include "tests/engine/EngineFixture.h"
 #include "toolkit/UICamera.h"
 #include "toolkit/UIPanel.h"

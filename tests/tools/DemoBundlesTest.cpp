@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "engine/AssetBundle.h"
-#include "engine/BoxCollider.h"
 #include "engine/GameObject.h"
 #include "engine/Instantiate.h"
 #include "engine/Log.h"
 #include "engine/ObjectTemplate.h"
-#include "engine/Shader.h"
 #include "engine/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Shader.h"
 #include "tests/engine/EngineFixture.h"
 #include "toolkit/UIButton.h"
 #include "toolkit/UIEventListener.h"

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/BoxCollider.h"
-#include "engine/Camera.h"
 #include "engine/GameObject.h"
-#include "engine/Renderer.h"
 #include "engine/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "tests/host/script/LuaHostFixture.h"
 #include "world/CameraActiveMgr.h"
 #include "world/CameraActiveUtil.h"

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/BoxCollider.h"
 #include "engine/GameObject.h"
-#include "engine/HeightFieldCollider.h"
 #include "engine/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/HeightFieldCollider.h"
 #include "tests/world/TerrainFixture.h"
 
 namespace {

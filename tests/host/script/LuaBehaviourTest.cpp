@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/Application.h"
-#include "engine/BoxCollider.h"
-#include "engine/Camera.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
 #include "host/script/LuaPanel.h"
 #include "host/script/LuaUIEventListener.h"
 #include "luabind/EngineTypes.h"

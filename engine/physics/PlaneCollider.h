@@ -2,7 +2,7 @@
 // A bounded rectangle in the object's local X–Z plane: a centre and a size along local X and
 // Z (10 × 10 by default). Rays hit it from either side.
 
-#include "engine/Collider.h"
+#include "engine/physics/Collider.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 
 #include "engine/Bounds.h"
 #include "engine/Component.h"
-#include "engine/RenderAssetRef.h"
+#include "engine/render/RenderAssetRef.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 // clear mode is Skybox, and an enabled flag. Each recorded pass notes the sky box in use.
 
 #include "engine/Component.h"
-#include "engine/RenderAssetRef.h"
+#include "engine/render/RenderAssetRef.h"
 
 namespace engine {
 

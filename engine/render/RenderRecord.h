@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.h"
 #include "engine/FieldCodec.h"
 #include "engine/Math.h"
+#include "engine/render/Camera.h"
 
 namespace engine {
 

@@ -3,8 +3,8 @@
 // materials and textures (they read none once the asset is unloaded).
 
 #include "engine/Handle.h"
-#include "engine/Material.h"
-#include "engine/Texture.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/StaticBatching.h"
+#include "engine/render/StaticBatching.h"
 
 #include "engine/GameObject.h"
 

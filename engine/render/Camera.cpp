@@ -1,4 +1,4 @@
-#include "engine/Camera.h"
+#include "engine/render/Camera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 #include "engine/Application.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
-#include "engine/RenderPipeline.h"
 #include "engine/Transform.h"
 #include "engine/detail/InstanceList.h"
+#include "engine/render/RenderPipeline.h"
 
 namespace engine {
 

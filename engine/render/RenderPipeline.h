@@ -16,7 +16,7 @@
 #include "engine/Bounds.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
-#include "engine/RenderRecord.h"
+#include "engine/render/RenderRecord.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/BoxCollider.h"
+#include "engine/physics/BoxCollider.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "engine/MeshCollider.h"
+#include "engine/physics/MeshCollider.h"
 
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"

@@ -9,7 +9,7 @@
 #include "engine/Asset.h"
 #include "engine/AssetKinds.h"
 #include "engine/FieldCodec.h"
-#include "engine/Shader.h"
+#include "engine/render/Shader.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/PlaneCollider.h"
+#include "engine/physics/PlaneCollider.h"
 
 #include <cmath>
 

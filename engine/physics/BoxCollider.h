@@ -1,7 +1,7 @@
 #pragma once
 // A box in the object's local space: a centre and a size.
 
-#include "engine/Collider.h"
+#include "engine/physics/Collider.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
-#include "engine/Renderer.h"
+#include "engine/render/Renderer.h"
 
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
-#include "engine/RenderPipeline.h"
 #include "engine/Time.h"
 #include "engine/detail/InstanceList.h"
+#include "engine/render/RenderPipeline.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
-#include "engine/Physics.h"
+#include "engine/physics/Physics.h"
 
 #include <algorithm>
 
-#include "engine/Collider.h"
+#include "engine/physics/Collider.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/HeightFieldCollider.h"
+#include "engine/physics/HeightFieldCollider.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,7 +14,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Ray.h"
-#include "engine/RenderAssetRef.h"
+#include "engine/render/RenderAssetRef.h"
 
 namespace engine {
 

@@ -1,13 +1,13 @@
-#include "engine/RenderPipeline.h"
+#include "engine/render/RenderPipeline.h"
 
 #include <algorithm>
 #include <array>
 
-#include "engine/GeometryUtility.h"
-#include "engine/Renderer.h"
-#include "engine/Skybox.h"
 #include "engine/Time.h"
 #include "engine/detail/PlayerAttachment.h"
+#include "engine/render/GeometryUtility.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Skybox.h"
 
 namespace engine {
 

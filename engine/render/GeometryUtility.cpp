@@ -1,9 +1,9 @@
-#include "engine/GeometryUtility.h"
+#include "engine/render/GeometryUtility.h"
 
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/Camera.h"
+#include "engine/render/Camera.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/Shader.h"
+#include "engine/render/Shader.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/Skybox.h"
+#include "engine/render/Skybox.h"
 
 #include "engine/ComponentRegistry.h"
 

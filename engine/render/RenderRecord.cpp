@@ -1,4 +1,4 @@
-#include "engine/RenderRecord.h"
+#include "engine/render/RenderRecord.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "engine/Collider.h"
+#include "engine/physics/Collider.h"
 
 namespace engine {
 

@@ -7,8 +7,8 @@
 
 #include "engine/Bounds.h"
 #include "engine/Component.h"
-#include "engine/Physics.h"
 #include "engine/Ray.h"
+#include "engine/physics/Physics.h"
 
 namespace engine {
 
