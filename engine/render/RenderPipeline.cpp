@@ -111,12 +111,12 @@ void RenderPipeline::RenderFrame() {
         c.record.objectId = r->gameObject()->GetInstanceID();
         c.record.objectName = r->gameObject()->name();
         c.record.sourceId = r->GetInstanceID();
-        if (const Material* material = r->sharedMaterial().get()) {
+        if (const Material* material = r->drawnMaterial()) {
             c.record.materialId = material->GetInstanceID();
             c.record.materialName = material->name();
             if (const Shader* shader = material->shader())
                 c.record.shaderName = shader->name();
-            c.record.properties = material->properties();
+            c.record.properties = r->drawnProperties();
         }
         c.record.renderQueue = c.renderQueue;
         candidates.push_back(std::move(c));
