@@ -231,6 +231,25 @@ TEST_F(AsynPhalanxTest, RowsOrColumnsBelowOneBuildNothingAndAlignNothing) {
     EXPECT_EQ(Logged(engine::LogKind::Warning, "no template"), 1u);
 }
 
+TEST_F(AsynPhalanxTest, InTheEditorTheFirstBuildClearsItemsLeftFromBefore) {
+    const engine::RuntimePlatform original = engine::Application::platform();
+    for (auto platform :
+         {engine::RuntimePlatform::Android, engine::RuntimePlatform::WindowsEditor}) {
+        engine::Application::SetPlatform(platform);
+        grid->_curBuildingIndex = 0;
+        Build(4, 4, 3);
+        std::vector<engine::Handle<GameObject>> before = grid->items();
+        grid->_curBuildingIndex = 0;  // as after loading the object with its items
+        Build(4, 4, 3, 10);
+        const bool editor = platform == engine::RuntimePlatform::WindowsEditor;
+        EXPECT_EQ(before[0]->IsPendingDestroy(), editor);
+        EXPECT_EQ(grid->items()[0] == before[0], !editor);
+        EXPECT_EQ(ItemData(), (std::vector<int>{10, 11, 12}));
+        Build(4, 4, 0);
+    }
+    engine::Application::SetPlatform(original);
+}
+
 TEST_F(AsynPhalanxTest, ScriptTableItemsGetTheirEntriesAndScriptsReachTheGrid) {
     Run("entries = {{name = 'a'}, {name = 'b'}, {name = 'c'}}");
     std::vector<luabind::Table> entries;
@@ -246,7 +265,10 @@ third = grid.items[3]:GetComponent("LuaPhalanxItem").data == entries[3]
 grid:AlignMiddle()
 x = grid.transform.localPosition.x
 rows = grid.maxRows
+-- The interface type table adds one by name.
+added = Core.Utilities.UIUtil.GetComponent(GameObject("Box"), "AsynPhalanx") ~= nil
 )");
+    EXPECT_EQ(lua->Get<bool>("added"), true);
     EXPECT_EQ(lua->Get<int>("count"), 3);
     EXPECT_EQ(lua->Get<bool>("third"), true);
     EXPECT_EQ(lua->Get<double>("x"), 0.0);
