@@ -164,7 +164,7 @@ TEST_F(AsynPhalanxTest, ASecondBuildStopsTheRunningBatchesAndGoesOnFromTheItemsT
 // Alignments, each run twice: grid order, items, maxColumns, maxRows, axis, expected shift.
 struct AlignCase {
     const char* name;
-    void (AsynPhalanx::*align)();
+    void (*align)(AsynPhalanx&);
     bool rowFirst;
     int count, columns, rows;
     engine::Vector3 shift;
@@ -172,19 +172,73 @@ struct AlignCase {
 
 TEST_F(AsynPhalanxTest, EachAlignmentMovesFromTheFirstHomeSoTwiceIsOnce) {
     const std::vector<AlignCase> cases = {
-        {"middle of 3 in 4 columns", &AsynPhalanx::AlignMiddle, true, 3, 4, 4, {-100, 0, 0}},
-        {"middle of 6 in 4 columns", &AsynPhalanx::AlignMiddle, true, 6, 4, 4, {-150, 0, 0}},
-        {"right of 3", &AsynPhalanx::AlignRight, true, 3, 4, 4, {-200, 0, 0}},
-        {"centre of 3 in one row", &AsynPhalanx::AlignCenter, true, 3, 4, 4, {0, 0, 0}},
+        {"middle of 3 in 4 columns",
+         [](AsynPhalanx& g) { g.AlignMiddle(); },
+         true,
+         3,
+         4,
+         4,
+         {-100, 0, 0}},
+        {"middle of 6 in 4 columns",
+         [](AsynPhalanx& g) { g.AlignMiddle(); },
+         true,
+         6,
+         4,
+         4,
+         {-150, 0, 0}},
+        {"right of 3", [](AsynPhalanx& g) { g.AlignRight(); }, true, 3, 4, 4, {-200, 0, 0}},
+        {"centre of 3 in one row",
+         [](AsynPhalanx& g) { g.AlignCenter(); },
+         true,
+         3,
+         4,
+         4,
+         {0, 0, 0}},
         // Row-first: 5 items fill 2 rows, not maxRows.
-        {"centre of 5 in 2 rows", &AsynPhalanx::AlignCenter, true, 5, 4, 4, {0, -50, 0}},
-        {"bottom of 5 in 2 rows", &AsynPhalanx::AlignBottom, true, 5, 4, 4, {0, -100, 0}},
-        {"bottom of 16 in 4 rows", &AsynPhalanx::AlignBottom, true, 16, 4, 4, {0, -300, 0}},
+        {"centre of 5 in 2 rows",
+         [](AsynPhalanx& g) { g.AlignCenter(); },
+         true,
+         5,
+         4,
+         4,
+         {0, -50, 0}},
+        {"bottom of 5 in 2 rows",
+         [](AsynPhalanx& g) { g.AlignBottom(); },
+         true,
+         5,
+         4,
+         4,
+         {0, -100, 0}},
+        {"bottom of 16 in 4 rows",
+         [](AsynPhalanx& g) { g.AlignBottom(); },
+         true,
+         16,
+         4,
+         4,
+         {0, -300, 0}},
         // Column-first: 3 items fill one column of 3 rows.
-        {"column-first middle of 3", &AsynPhalanx::AlignMiddle, false, 3, 4, 4, {0, 0, 0}},
-        {"column-first centre of 3", &AsynPhalanx::AlignCenter, false, 3, 4, 4, {0, -100, 0}},
-        {"column-first right of 6", &AsynPhalanx::AlignRight, false, 6, 4, 4, {-100, 0, 0}},
-        {"home", &AsynPhalanx::AlignHomePosition, true, 3, 4, 4, {0, 0, 0}},
+        {"column-first middle of 3",
+         [](AsynPhalanx& g) { g.AlignMiddle(); },
+         false,
+         3,
+         4,
+         4,
+         {0, 0, 0}},
+        {"column-first centre of 3",
+         [](AsynPhalanx& g) { g.AlignCenter(); },
+         false,
+         3,
+         4,
+         4,
+         {0, -100, 0}},
+        {"column-first right of 6",
+         [](AsynPhalanx& g) { g.AlignRight(); },
+         false,
+         6,
+         4,
+         4,
+         {-100, 0, 0}},
+        {"home", [](AsynPhalanx& g) { g.AlignHomePosition(); }, true, 3, 4, 4, {0, 0, 0}},
     };
     const engine::Vector3 start{50, 20, 0};
     for (const AlignCase& c : cases) {
@@ -195,9 +249,9 @@ TEST_F(AsynPhalanxTest, EachAlignmentMovesFromTheFirstHomeSoTwiceIsOnce) {
         Build(c.rows, c.columns, 0);
         Build(c.rows, c.columns, c.count);
         ASSERT_EQ(grid->items().size(), static_cast<std::size_t>(c.count));
-        (grid->*c.align)();
+        c.align(*grid);
         EXPECT_EQ(grid->transform()->localPosition(), start + c.shift);
-        (grid->*c.align)();
+        c.align(*grid);
         EXPECT_EQ(grid->transform()->localPosition(), start + c.shift);
         EXPECT_EQ(grid->_homePosition, start);
         EXPECT_TRUE(grid->_isAligned);
