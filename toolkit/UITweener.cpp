@@ -52,10 +52,7 @@ float Ease(UITweener::Method method, float f) {
 }  // namespace
 
 void UITweener::OnEnable() {
-    if (delayArmed_) {
-        delayLeft_ = delay > 0 ? delay : 0;
-        delayArmed_ = false;
-    }
+    delayLeft_ = delay > 0 ? delay : 0;
 }
 
 void UITweener::Play(bool forward) {
@@ -105,7 +102,6 @@ void UITweener::Update() {
     Sample(f);
     if (!finished)
         return;
-    delayArmed_ = true;
     SetEnabled(false);
     onFinished.Invoke();
 }

@@ -9,6 +9,8 @@
 //   (the default), else by the scaled delta. A duration of 0 or less jumps to the end.
 // - Methods: Linear f; EaseIn 1 - sin(π/2 · (1 - f)); EaseOut sin(π/2 · f);
 //   EaseInOut f - sin(2π · f) / (2π). The ends are exact: 0 samples from, 1 samples to.
+// - The delay is waited each time the tween is enabled (playing a stopped tween enables it)
+//   and after ResetToBeginning.
 // - tweenGroup lets a play-tween trigger pick the tweens it plays.
 
 #include "engine/MonoBehaviour.h"
@@ -56,7 +58,6 @@ private:
     float factor_ = 0;
     int direction_ = 1;
     float delayLeft_ = 0;
-    bool delayArmed_ = true;  // the delay is waited once per play from a standstill
 };
 
 }  // namespace toolkit
