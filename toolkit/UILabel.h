@@ -5,8 +5,9 @@
 // metrics come from the font asset when one is set, else from the label's font description
 // (the built-in one unless set).
 //
-// Overflow, applied whenever the text or a print setting changes (and when enabled, for
-// labels set up from data):
+// Overflow (shrinking is worked out at each print; the resize modes act whenever the text or
+// a print setting changes through the label's setters, and on enable for labels set up from
+// data):
 // - ShrinkContent: prints at the largest font size from fontSize down to 1 at which the text,
 //   wrapped at the width, fits the width and height (size 1 when none fits);
 // - ClampContent: wraps at the width; lines that pass the height print nothing;
