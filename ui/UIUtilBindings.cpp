@@ -172,4 +172,7 @@ void UiBindings::BindInterfaceUtilities(luabind::State& state) {
                                 float offY) { UIUtil::WorldToUI(target, source, offY); })
         .Static("WorldToView", [](engine::Vector3 world) { return UIUtil::WorldToView(world); })
         .Static("GetMainUICamera", [] { return UIUtil::GetMainUICamera(); });
+    // The grid reset (ui/UIUtilGrid.cpp).
+    cls.Static("RestGrid", [](GameObject* grid) { UIUtil::RestGrid(grid); })
+        .Static("RestGrid", [](Component* c) { UIUtil::RestGrid(ObjectOf(c)); });
 }

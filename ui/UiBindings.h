@@ -20,6 +20,8 @@ public:
     static void BindLocalize(luabind::State& state);
     // The interface utilities' lookups (ui/UIUtilBindings.cpp).
     static void BindInterfaceUtilities(luabind::State& state);
+    // The curved row and the centring that reports to scripts (ui/ListsBindings.cpp).
+    static void BindLists(luabind::State& state);
 
     UiBindings() = delete;
 };
