@@ -74,6 +74,8 @@ public:
                     float offsetY);
     void ClearItems();
     void SetDisablePosition(engine::Transform* transform);
+    // Following the scroll: what the late per-frame call runs (after all per-frame updates).
+    void FollowScroll();
 
     // State, for callers and tests.
     int _iMaxNums = 0;
@@ -110,7 +112,6 @@ private:
     void InstallSnapBack();
     int ClampStart(int start) const;
     void ShowEntry(std::size_t slot, int entry, bool rename);
-    void FollowScroll();
 
     engine::Handle<toolkit::UIScrollView> scrollView_;
     engine::Handle<toolkit::UIPanel> panel_;
