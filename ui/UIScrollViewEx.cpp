@@ -102,7 +102,7 @@ void UIScrollViewEx::PlaceRoot() {
 
 void UIScrollViewEx::Start() {
     if (isAuto)
-        SetData(nullptr, maxNum, curNum, nullptr);
+        SetData(template_.get(), maxNum, curNum, nullptr);
 }
 
 bool UIScrollViewEx::SetData(engine::Object* itemTemplate, int dataCount, int slotCount,

@@ -364,22 +364,32 @@ TEST_F(ScrollViewExTest, DestroyingTheListRecyclesItsSlots) {
     EXPECT_TRUE(shown.empty());
 }
 
-TEST_F(ScrollViewExTest, TheSceneTemplateWinsAndIsSwitchedOff) {
+TEST_F(ScrollViewExTest, SetDataTakesTheSceneTemplateAndSwitchesItOff) {
     Build(UIScrollView::Movement::Vertical);
     auto* sceneItem = AddObject("SceneItem", root->transform());
     sceneItem->AddComponent<toolkit::UISprite>()->SetDimensions(100, 100);
     sceneItem->transform()->SetLocalScale({2, 2, 1});
     list->_scrollViewItem = sceneItem;
-    list->isAuto = true;
-    list->maxNum = 3;
-    list->curNum = 3;
     ASSERT_TRUE(list->SetData(item, 3, 3, nullptr));
-    player->StepFrames(4, 1.0 / 30);
     EXPECT_FALSE(sceneItem->activeSelf());
+    EXPECT_EQ(list->_gItemTemplate(), sceneItem);
+    player->StepFrames(4, 1.0 / 30);
     ASSERT_EQ(list->slotCount(), 3u);
     EXPECT_EQ(list->itemList()[0]->gameObject()->name(), "SceneItem");
     EXPECT_EQ(list->itemList()[0]->localScale(), Vector3(2, 2, 1));
-    EXPECT_NE(list->itemList()[0]->gameObject()->GetComponent<toolkit::UISprite>(), nullptr);
+    EXPECT_TRUE(list->itemList()[0]->gameObject()->activeSelf());
+}
+
+TEST_F(ScrollViewExTest, AnAutomaticListSetsItselfUpWhenItStarts) {
+    Build(UIScrollView::Movement::Vertical);
+    list->_scrollViewItem = item;
+    list->isAuto = true;
+    list->maxNum = 20;
+    list->curNum = 8;
+    player->StepFrames(4, 1.0 / 30);
+    EXPECT_EQ(list->slotCount(), 8u);
+    EXPECT_EQ(list->_iMaxNums, 20);
+    ExpectWindowShownOnce("automatic");
 }
 
 }  // namespace
