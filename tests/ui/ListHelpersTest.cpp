@@ -125,6 +125,17 @@ TEST_F(CurvedRowTest, DataAloneUsesTheCurveSetInTheScene) {
     EXPECT_EQ(late->transform()->position().y, 0.2f);
 }
 
+TEST_F(CurvedRowTest, NoMiddleObjectTakesNothingAndGoneChildrenAreSkipped) {
+    engine::Log::ClearCapture();
+    sort->SetMidObject(nullptr);
+    EXPECT_FALSE(sort->isInit);
+    EXPECT_EQ(Logged("[UIScrollViewQVMSort]").size(), 1u);
+    sort->SetMidObject(middle);
+    engine::Object::DestroyImmediate(row->transform()->GetChild(0)->gameObject());
+    player->Step(0.1);
+    EXPECT_NEAR(row->transform()->GetChild(0)->position().y, 0.2f - 0.311806f, 1e-5f);
+}
+
 TEST_F(CurvedRowTest, DebugModeLogsEachComputation) {
     sort->SetMidObject(middle);
     sort->OpendebugMode(true);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <utility>
@@ -52,7 +53,9 @@ protected:
         ASSERT_TRUE(
             list->SetData(item, entries, slots, [this](GameObject* go, int entry, int slot) {
                 shown.emplace_back(slot, entry);
-                EXPECT_EQ(go, list->itemList()[static_cast<std::size_t>(slot)]->gameObject());
+                if (allSlotsLive) {
+                    EXPECT_EQ(go, list->itemList()[static_cast<std::size_t>(slot)]->gameObject());
+                }
             }));
         player->StepFrames(6, 1.0 / 30);
         shown.clear();
@@ -101,6 +104,7 @@ protected:
     UIScrollViewEx* list = nullptr;
     GameObject* item = nullptr;
     std::vector<std::pair<int, int>> shown;  // (slot, entry) handed to the data callback
+    bool allSlotsLive = true;                // slot indices then index itemList()
 };
 
 TEST_F(ScrollViewExTest, WakingPlacesTheRootAtTheViewsStartEdge) {
@@ -278,6 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{
                           "less than one item per row", {4, 0.5f}, {100, 100}, {10, 10}, 12},
                       RefusedCase{"negative items per row", {4, -3}, {100, 100}, {10, 10}, 12},
+                      RefusedCase{"no number of items per row", {4, NAN}, {100, 100}, {10, 10}, 12},
                       RefusedCase{"no height", {4, 4}, {100, 0}, {10, 0}, 12},
                       RefusedCase{"gap eats the height", {4, 4}, {100, 50}, {10, -60}, 12}));
 
@@ -347,6 +352,49 @@ TEST_F(ScrollViewExTest, GrowingTheCountRefreshesTheSlotsItSwitchesBackOn) {
     for (int k = 0; k < 12; ++k)
         expected.emplace_back(k, k);
     EXPECT_EQ(shown, expected);
+}
+
+TEST_F(ScrollViewExTest, ACallbackThatClearsTheSlotsEndsTheStep) {
+    Build(UIScrollView::Movement::Vertical);
+    int calls = 0;
+    ASSERT_TRUE(list->SetData(item, 40, 12, [&](GameObject*, int, int) {
+        if (++calls > 12)  // past the set-up: the first scroll step clears the list
+            list->ClearItems();
+    }));
+    player->StepFrames(6, 1.0 / 30);
+    ASSERT_EQ(calls, 12);
+    listPanel->MoveTo({0, 600, 0});
+    player->Step(1.0 / 30);
+    EXPECT_EQ(calls, 13);
+    EXPECT_EQ(list->slotCount(), 0u);
+}
+
+TEST_F(ScrollViewExTest, ASlotDestroyedElsewhereIsSkipped) {
+    Build(UIScrollView::Movement::Vertical);
+    SetUpList(40, 12);
+    allSlotsLive = false;
+    engine::Object::Destroy(list->itemList()[3]->gameObject());
+    player->Step(1.0 / 30);
+    listPanel->MoveTo({0, 600, 0});
+    player->Step(1.0 / 30);
+    EXPECT_EQ(list->itemList().size(), 11u);
+    for (auto [slot, entry] : shown)
+        EXPECT_NE(slot, 3);
+    EXPECT_EQ(shown.size(), 11u);  // a whole window's jump: every slot but the gone one
+}
+
+TEST_F(ScrollViewExTest, ASecondSetDataStartsTheSetUpOver) {
+    Build(UIScrollView::Movement::Vertical);
+    ASSERT_TRUE(list->SetData(item, 40, 25, nullptr));
+    player->Step(1.0 / 30);
+    ASSERT_TRUE(list->SetData(item, 8, 8, nullptr));
+    player->StepFrames(6, 1.0 / 30);
+    EXPECT_EQ(list->slotCount(), 11u);  // the slots made so far stay; no more are made
+    EXPECT_EQ(list->_iMaxNums, 8);
+    int active = 0;
+    for (Transform* t : list->itemList())
+        active += t->gameObject()->activeSelf() ? 1 : 0;
+    EXPECT_EQ(active, 8);
 }
 
 TEST_F(ScrollViewExTest, DestroyingTheListRecyclesItsSlots) {
