@@ -412,6 +412,16 @@ TEST_F(ScrollViewExTest, DestroyingTheListRecyclesItsSlots) {
     EXPECT_TRUE(shown.empty());
 }
 
+TEST_F(ScrollViewExTest, DestroyingTheListsObjectMidSetUpEndsEverything) {
+    Build(UIScrollView::Movement::Vertical);
+    ASSERT_TRUE(list->SetData(item, 50, 30, [&](GameObject*, int, int) { ADD_FAILURE(); }));
+    player->Step(1.0 / 30);
+    engine::Handle<UIScrollViewEx> handle(list);
+    engine::Object::Destroy(list->gameObject());
+    player->StepFrames(5, 1.0 / 30);
+    EXPECT_FALSE(handle);
+}
+
 TEST_F(ScrollViewExTest, SetDataTakesTheSceneTemplateAndSwitchesItOff) {
     Build(UIScrollView::Movement::Vertical);
     auto* sceneItem = AddObject("SceneItem", root->transform());
