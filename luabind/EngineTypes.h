@@ -136,7 +136,7 @@ private:
 
 // Registers the engine's classes with the state (see the header comment).
 void RegisterEngineTypes(State& state);
-// The animation curve (AnimationCurve, Keyframe, WrapMode); part of RegisterEngineTypes.
+// The animation curve (AnimationCurve, Keyframe, WrapMode); RegisterEngineTypes calls it.
 void RegisterAnimationCurve(State& state);
 
 }  // namespace luabind

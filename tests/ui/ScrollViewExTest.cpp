@@ -225,19 +225,18 @@ std::vector<float> Walk(float to, float by) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scrolls, WindowCases,
-    ::testing::Values(ScrollCase{"step by step", UIScrollView::Movement::Vertical, 40,
-                                 Walk(1200, 55)},
-                      ScrollCase{"rows of a part-filled last line",
-                                 UIScrollView::Movement::Vertical, 41, Walk(1300, 37)},
-                      ScrollCase{"a throw past the end and back",
-                                 UIScrollView::Movement::Vertical,
-                                 40,
-                                 {0, 5000, 0, 600, 330, 5000, 110}},
-                      ScrollCase{"columns", UIScrollView::Movement::Horizontal, 43, Walk(1400, 70)},
-                      ScrollCase{"jumps of columns",
-                                 UIScrollView::Movement::Horizontal,
-                                 43,
-                                 {0, 900, 120, 2000, -500}}));
+    ::testing::Values(
+        ScrollCase{"step by step", UIScrollView::Movement::Vertical, 40, Walk(1200, 55)},
+        ScrollCase{"a last row not filled", UIScrollView::Movement::Vertical, 41, Walk(1300, 37)},
+        ScrollCase{"a throw past the end and back",
+                   UIScrollView::Movement::Vertical,
+                   40,
+                   {0, 5000, 0, 600, 330, 5000, 110}},
+        ScrollCase{"columns", UIScrollView::Movement::Horizontal, 43, Walk(1400, 70)},
+        ScrollCase{"jumps of columns",
+                   UIScrollView::Movement::Horizontal,
+                   43,
+                   {0, 900, 120, 2000, -500}}));
 
 TEST_F(ScrollViewExTest, AJumpPastTheLimitMovesTheWholeWindowOnce) {
     Build(UIScrollView::Movement::Vertical);
