@@ -14,7 +14,7 @@
 // 2D interface layer, and go back to it through their panel's recycling. Interface effects
 // are ordered by the effect depth anchor the effects code installs (IEffectDepthAnchor).
 //
-// Not yet here: the grid reset, renderer parameters through
+// Not yet here: renderer parameters through
 // property blocks, effect render queues and particle systems.
 
 #include <array>
@@ -148,6 +148,10 @@ public:
     // of its from Euler angles. Nothing without the tween.
     static void ReSetTweenPosition(engine::GameObject* object);
     static void ReSetTweenRotation(engine::GameObject* object);
+    // The grid reset: when the object's parent has a toolkit scroll view, its position is
+    // reset; when the object has a toolkit grid, its reposition-now flag is set and it is
+    // repositioned at once (ui/UIUtilGrid.cpp).
+    static void RestGrid(engine::GameObject* grid);
 
     static inline std::string textureFormat = "Texture/{0}";
     // The toolkit root, found on first use and again once the kept one was destroyed.

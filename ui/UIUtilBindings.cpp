@@ -179,4 +179,7 @@ void UiBindings::BindInterfaceUtilities(luabind::State& state) {
                 [](GameObject* object) { UIUtil::ReSetTweenPosition(object); })
         .Static("ReSetTweenRotation",
                 [](GameObject* object) { UIUtil::ReSetTweenRotation(object); });
+    // The grid reset (ui/UIUtilGrid.cpp).
+    cls.Static("RestGrid", [](GameObject* grid) { UIUtil::RestGrid(grid); })
+        .Static("RestGrid", [](Component* c) { UIUtil::RestGrid(ObjectOf(c)); });
 }

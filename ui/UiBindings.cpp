@@ -68,4 +68,5 @@ void UiBindings::Bind(luabind::State& state) {
     BindLocalize(state);
     BindInterfaceUtilities(state);
     BindListItems(state);
+    BindLists(state);
 }

@@ -23,6 +23,8 @@ public:
     // The drag-drop listener, the script-table grid item and the grid builder
     // (ui/ListItemBindings.cpp).
     static void BindListItems(luabind::State& state);
+    // The curved row and the centring that reports to scripts (ui/ListsBindings.cpp).
+    static void BindLists(luabind::State& state);
 
     UiBindings() = delete;
 };
