@@ -54,23 +54,15 @@ void CameraEffect::OnEnable() {
         return;
     SetAgr();
     waveStartTime = engine::Time::time();
-    StopRoutine(kSwitchOff);
+    CancelInvoke();
     if (waveSpeed > 0) {
-        StartRoutine(std::string(kSwitchOff), SwitchOffAfter(1.0f / waveSpeed));
+        Invoke("DisEnable", 1.0f / waveSpeed);
         return;
     }
     // A wave that never grows would never end: end it in the next frame.
     engine::Log::Warning("CameraEffect: waveSpeed " + std::to_string(waveSpeed) +
                          " is not above 0; the wave ends next frame");
-    StartRoutine(std::string(kSwitchOff), SwitchOffAfter(0));
-}
-
-engine::Routine CameraEffect::SwitchOffAfter(float seconds) {
-    if (seconds > 0)
-        co_await engine::WaitForSeconds{seconds};
-    else
-        co_await engine::NextFrame{};
-    DisEnable();
+    Invoke("DisEnable", 0);
 }
 
 void CameraEffect::OnRenderImage(engine::RenderTexture* source,

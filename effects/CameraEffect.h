@@ -4,8 +4,6 @@
 // 1 / waveSpeed seconds. Enabling it again restarts the wave and the switch-off. A waveSpeed
 // of 0 or less is a warning and ends the wave in the next frame.
 
-#include <string_view>
-
 #include "engine/Handle.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/render/Material.h"
@@ -38,9 +36,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    // The pending switch-off: one at a time, replaced by each enable.
-    static constexpr std::string_view kSwitchOff = "DisEnable";
-    engine::Routine SwitchOffAfter(float seconds);
     static const bool registered_;
     engine::Handle<engine::Material> _material;
 };
