@@ -131,12 +131,12 @@ void FillRendererRecord(const Renderer& r, DrawRecord& record) {
     record.objectId = r.gameObject()->GetInstanceID();
     record.objectName = r.gameObject()->name();
     record.sourceId = r.GetInstanceID();
-    if (const Material* material = r.sharedMaterial().get()) {
+    if (const Material* material = r.drawnMaterial()) {
         record.materialId = material->GetInstanceID();
         record.materialName = material->name();
         if (const Shader* shader = material->shader())
             record.shaderName = shader->name();
-        record.properties = material->properties();
+        record.properties = r.drawnProperties();
     }
     record.renderQueue = r.renderQueue();
 }

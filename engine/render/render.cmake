@@ -6,7 +6,10 @@ target_sources(engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GeometryUtility.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Material.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MaterialProperties.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MaterialPropertyBlock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Mesh.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MeshFilter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ParticleSystemRenderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QualitySettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RenderPipeline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RenderRecord.cpp
@@ -22,4 +25,5 @@ target_sources(engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Projector.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RenderCallbacks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RenderTexture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TrailRenderer.cpp
 )
