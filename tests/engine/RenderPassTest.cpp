@@ -236,14 +236,17 @@ TEST_F(RenderPassTest, MaterialChangesMadeInWillRenderObjectAreDrawn) {
     auto* shader = engine::Asset::Make<engine::Shader>("Mirror/Surface");
     auto* material = engine::Asset::Make<engine::Material>(shader, "MirrorMat");
     probe->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+    auto* reflection = engine::Asset::Make<RenderTexture>(64, 64, 16);
+    reflection->SetName("__MirrorReflection9");
     probe->action = [&](const std::string& callback) {
         if (callback == "OnWillRenderObject")
-            probe->GetComponent<engine::MeshRenderer>()->SetRenderQueue(2500);
+            material->SetTexture("_ReflectionTex", reflection);
     };
     const auto& draw = Frame().passes.at(0).draws.at(0);
     EXPECT_EQ(draw.layer, 3);
     EXPECT_EQ(draw.materialName, "MirrorMat");
-    EXPECT_TRUE(draw.textures.empty());
+    EXPECT_EQ(draw.textures,
+              (std::vector<engine::DrawTextureRecord>{{"_ReflectionTex", "__MirrorReflection9"}}));
 }
 
 TEST_F(RenderPassTest, VisibilityFollowsFramesDrawnAndNotDrawn) {
