@@ -262,6 +262,15 @@ applied = true
         << engine::Log::Captured().back().text;
     EXPECT_EQ(GuideMaskEffect::instance(), nullptr);
     EXPECT_EQ(button->transform()->position().z, 0);
+    // The scene mask from a script.
+    ASSERT_TRUE(lua->DoString(
+        R"(GuideSceneMaskEffect.ApplyGuideSceneMaskEffect(GameObject.Find("Hero"), false))",
+        "=test"))
+        << engine::Log::Captured().back().text;
+    ASSERT_NE(GuideSceneMaskEffect::instance(), nullptr);
+    EXPECT_FALSE(GuideSceneMaskEffect::instance()->useGreyMask);
+    EXPECT_EQ(GuideSceneMaskEffect::instance()->targetObj(), hero);
+    EXPECT_EQ(hero->layer(), GuideSceneMaskEffect::DISPLAY_LAYER);
 }
 
 }  // namespace
