@@ -67,4 +67,5 @@ void UiBindings::Bind(luabind::State& state) {
     BindSymbolLabel(state);
     BindLocalize(state);
     BindInterfaceUtilities(state);
+    BindRendererUtilities(state);
 }
