@@ -37,4 +37,29 @@ std::size_t MonoBehaviour::runningRoutineCount() const {
     return World::Get().routines().CountFor(*this);
 }
 
+void MonoBehaviour::Invoke(std::string methodName, float time) {
+    World::Get().routines().delayedCalls().Schedule(*this, std::move(methodName), time);
+}
+
+void MonoBehaviour::InvokeRepeating(std::string methodName, float time, float repeatRate) {
+    World::Get().routines().delayedCalls().ScheduleRepeating(*this, std::move(methodName), time,
+                                                             repeatRate);
+}
+
+bool MonoBehaviour::IsInvoking(std::string_view methodName) const {
+    return World::Get().routines().delayedCalls().IsScheduled(*this, methodName);
+}
+
+bool MonoBehaviour::IsInvoking() const {
+    return World::Get().routines().delayedCalls().AnyScheduled(*this);
+}
+
+void MonoBehaviour::CancelInvoke(std::string_view methodName) {
+    World::Get().routines().delayedCalls().Cancel(*this, methodName);
+}
+
+void MonoBehaviour::CancelInvoke() {
+    World::Get().routines().delayedCalls().CancelAll(*this);
+}
+
 }  // namespace engine

@@ -37,6 +37,18 @@ public:
     void StopAllRoutines();
     std::size_t runningRoutineCount() const;
 
+    // Delayed calls of a method registered by name (ComponentBuilder::Method), in scaled time:
+    // once after `time` seconds, or first after `time` and then every `repeatRate` seconds.
+    // They fire in step 6 before the routines, never inside these calls and at most once per
+    // pass; they go on while the component is disabled or its object inactive and end when
+    // the component is destroyed. An unregistered method logs an error and schedules nothing.
+    void Invoke(std::string methodName, float time);
+    void InvokeRepeating(std::string methodName, float time, float repeatRate);
+    bool IsInvoking(std::string_view methodName) const;
+    bool IsInvoking() const;  // any delayed call of this component
+    void CancelInvoke(std::string_view methodName);
+    void CancelInvoke();
+
 protected:
     virtual void Start() {}
     virtual void FixedUpdate() {}

@@ -138,7 +138,7 @@ void Player::Step(double dt) {
     world.UpdateWalk();
 
     SetPhase(FramePhase::Routines);
-    // Delayed calls by method name will run here, before the routines.
+    world.routines().delayedCalls().Pass();
     world.routines().ResumePass();
 
     SetPhase(FramePhase::LateUpdate);

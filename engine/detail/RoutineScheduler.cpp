@@ -1,23 +1,13 @@
 #include "engine/detail/RoutineScheduler.h"
 
-#include <algorithm>
-
 #include "engine/AsyncOperation.h"
 #include "engine/Log.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/Time.h"
+#include "engine/detail/ElapsedTime.h"
 #include "engine/detail/World.h"
 
 namespace engine::detail {
-namespace {
-
-// "At least N seconds" tolerates the rounding of summed frame deltas and of waits given as
-// floats (ten 0.1 s frames are 1 s; three are 0.3f s): one part in a million.
-bool Elapsed(double now, double since, double seconds) {
-    return now - since >= seconds - 1e-6 * std::max(1.0, seconds);
-}
-
-}  // namespace
 
 RoutineState& StateOf(Routine::CoroutineHandle handle) {
     return *handle.promise().state;
@@ -209,6 +199,7 @@ void RoutineScheduler::Clear() {
     while (!states_.empty())
         Finish(states_.begin()->first);
     order_.clear();
+    delayed_.Clear();
 }
 
 }  // namespace engine::detail

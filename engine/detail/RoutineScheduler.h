@@ -1,5 +1,6 @@
 #pragma once
-// Internal: the started routines, in start order, and their waits.
+// Internal: the started routines, in start order, and their waits; also the delayed calls by
+// method name, which end with their component but, unlike routines, not with its activity.
 
 #include <cstdint>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/Routine.h"
+#include "engine/detail/DelayedCalls.h"
 
 namespace engine::detail {
 
@@ -52,7 +54,10 @@ public:
 
     void ResumePass();      // step 6
     void EndOfFramePass();  // step 11
+    // Every routine and every delayed call.
     void Clear();
+
+    DelayedCalls& delayedCalls() { return delayed_; }
 
 private:
     void Resume(RoutineState& state);
@@ -63,6 +68,7 @@ private:
     std::unordered_map<std::uint64_t, std::unique_ptr<RoutineState>> states_;
     std::vector<std::uint64_t> order_;
     std::uint64_t nextId_ = 1;
+    DelayedCalls delayed_;
 };
 
 }  // namespace engine::detail
