@@ -33,6 +33,7 @@
 #include "assets/ResourcerScriptSource.h"
 #include "delivery/AssetsBehaviour.h"
 #include "delivery/VersionMgr.h"
+#include "effects/InterfaceEffects.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
@@ -237,6 +238,7 @@ int main(int argc, char** argv) {
     Core::AssetBindings::Install();
     InstallFrontEnd();
     InterfacePanels::Install();
+    InterfaceEffects::Install();
     auto player = engine::Player::Create(playerOptions);
     if (!player) {
         std::fprintf(stderr, "solvane-host: cannot load the application folder %s\n",
