@@ -14,7 +14,7 @@
 // 2D interface layer, and go back to it through their panel's recycling. Interface effects
 // are ordered by the effect depth anchor the effects code installs (IEffectDepthAnchor).
 //
-// Not yet here: the grid reset, anchor updates and tween resets.
+// Not yet here: the grid reset.
 
 #include <array>
 #include <cstdint>
@@ -186,6 +186,14 @@ public:
     static void StopParticleSystem(engine::GameObject* object);
     static void PauseParticleSystem(engine::GameObject* object);
     static void ResumeParticleSystem(engine::GameObject* object);
+
+    // Every toolkit widget in the hierarchy, inactive ones included, from the last found to
+    // the first, updates its anchors.
+    static void UpdateAnchorsAllChildren(engine::GameObject* object);
+    // The object's position tween goes to its from value; its rotation tween to the rotation
+    // of its from Euler angles. Nothing without the tween.
+    static void ReSetTweenPosition(engine::GameObject* object);
+    static void ReSetTweenRotation(engine::GameObject* object);
 
     static inline std::string textureFormat = "Texture/{0}";
     // The toolkit root, found on first use and again once the kept one was destroyed.

@@ -68,4 +68,5 @@ void UiBindings::Bind(luabind::State& state) {
     BindLocalize(state);
     BindInterfaceUtilities(state);
     BindRendererUtilities(state);
+    BindListItems(state);
 }

@@ -22,6 +22,9 @@ public:
     static void BindInterfaceUtilities(luabind::State& state);
     // Their renderer parameters, effect ordering and particle systems (same file).
     static void BindRendererUtilities(luabind::State& state);
+    // The drag-drop listener, the script-table grid item and the grid builder
+    // (ui/ListItemBindings.cpp).
+    static void BindListItems(luabind::State& state);
 
     UiBindings() = delete;
 };

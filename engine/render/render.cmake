@@ -19,5 +19,11 @@ target_sources(engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Skybox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StaticBatching.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Texture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FlareLayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GL.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Graphics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Projector.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RenderCallbacks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RenderTexture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrailRenderer.cpp
 )
