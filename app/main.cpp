@@ -34,6 +34,7 @@
 #include "delivery/AssetsBehaviour.h"
 #include "delivery/VersionMgr.h"
 #include "effects/MaskedFrameSummary.h"
+#include "effects/InterfaceEffects.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
@@ -243,6 +244,7 @@ int main(int argc, char** argv) {
     Core::AssetBindings::Install();
     InstallFrontEnd();
     InterfacePanels::Install();
+    InterfaceEffects::Install();
     auto player = engine::Player::Create(playerOptions);
     if (!player) {
         std::fprintf(stderr, "solvane-host: cannot load the application folder %s\n",

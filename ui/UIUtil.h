@@ -13,9 +13,6 @@
 // interface objects come from the asset facade's "gui" folder, by default under the scene's
 // 2D interface layer, and go back to it through their panel's recycling. Interface effects
 // are ordered by the effect depth anchor the effects code installs (IEffectDepthAnchor).
-//
-// Not yet here: renderer parameters through
-// property blocks, effect render queues and particle systems.
 
 #include <array>
 #include <cstdint>
@@ -37,8 +34,10 @@ class UIWidget;
 namespace engine {
 class Component;
 class GameObject;
+class Renderer;
 class Texture2D;
 class Transform;
+struct Color;
 }  // namespace engine
 
 namespace Core::Common {
@@ -140,6 +139,51 @@ public:
     // An instance of "Effect/UIEffect" at the path under parent, anchored to the widget.
     static engine::GameObject* GetUIEffect(std::string_view path, engine::Transform* parent,
                                            toolkit::UIWidget* widget, int offset = 1);
+
+    // Renderer parameters, through property blocks so shared materials are not copied. The
+    // colour walks go breadth-first over the descendants (inactive ones included), never the
+    // root itself. SetObjectTintColor writes the shared material on devices and the
+    // renderer's own copy in the editor, keeping the material's alpha.
+    static void SetRoleAlpha(engine::Transform* transform, float alpha);
+    static void SetShaderFloat(engine::GameObject* object, float value);  // "_Alpha"
+    // Every skinned renderer of the active hierarchy, else the object's own renderer when it
+    // has a material.
+    static void SetShaderFloat(engine::GameObject* object, std::string_view key, float value);
+    static void SetShaderFloat(engine::Renderer* renderer, std::string_view key, float value);
+    static void SetObjectTintColor(engine::GameObject* object, const engine::Color& colour);
+
+    // Effect ordering: the own material of every renderer in the hierarchy (inactive ones
+    // included, those without a material skipped) takes the render queue.
+    static constexpr int kEffectByGoQueue = 4001;
+    static void SetEffectByGo(engine::GameObject* object);
+    static void SetEffectOrder(engine::GameObject* object, int renderQueue);
+    static void SetEffectOrder(engine::GameObject* object, toolkit::UIWidget* widget,
+                               int offset = 1);
+    // The widget's draw call's queue, else its panel's starting queue, else the first panel
+    // among its rect parents, plus the offset; the offset alone without any of them.
+    static int WidgetRenderQueue(const toolkit::UIWidget* widget, int offset);
+
+    // Particle systems of the hierarchy (inactive ones included unless said otherwise).
+    // Play length over the active hierarchy: -1 with an animator, a looping system or no
+    // system whose emission is on; else the longest delay + (rate > 0 ? the greater of
+    // duration and lifetime : lifetime).
+    static float GetParticleSystemLength(engine::Transform* transform);
+    // Start sizes times the object's world (or local) x scale; answers that scale, 1 without
+    // systems, 0 for a missing object or a zero scale (which changes nothing).
+    static float ScaleParticleSystem(engine::GameObject* object, bool locals = false);
+    // Start sizes and the local scale times scale / local x scale; answers that factor, 1
+    // without systems (the object is scaled all the same), 0 for a missing object or when
+    // the factor would be zero or not finite (nothing changes).
+    static float ScaleParticleSystem(engine::GameObject* object, float scale);
+    // Start sizes (and the local scale) times 1 / scale; a zero scale changes nothing.
+    static void ResetScaleParticleSystem(engine::GameObject* object, float scale);
+    static void ResetScaleParticleSystemWithoutTrs(engine::GameObject* object, float scale);
+    // Play with children (animators at speed 1); rewind to 0 and stay paused; pause (animators
+    // at 0); play without children (animators at 1).
+    static void PlayParticleSystem(engine::GameObject* object);
+    static void StopParticleSystem(engine::GameObject* object);
+    static void PauseParticleSystem(engine::GameObject* object);
+    static void ResumeParticleSystem(engine::GameObject* object);
 
     // Every toolkit widget in the hierarchy, inactive ones included, from the last found to
     // the first, updates its anchors.

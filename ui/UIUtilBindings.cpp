@@ -10,6 +10,8 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "host/script/LuaPanel.h"
 #include "luabind/EngineTypes.h"
@@ -182,4 +184,74 @@ void UiBindings::BindInterfaceUtilities(luabind::State& state) {
     // The grid reset (ui/UIUtilGrid.cpp).
     cls.Static("RestGrid", [](GameObject* grid) { UIUtil::RestGrid(grid); })
         .Static("RestGrid", [](Component* c) { UIUtil::RestGrid(ObjectOf(c)); });
+}
+
+// Renderer parameters, effect ordering and particle systems. The object forms also take a
+// component (its object); a renderer goes to the renderer form of SetShaderFloat, and the
+// forms of one arity resolve by Lua type (a number against a widget or a flag).
+namespace {
+
+template <class Form>
+void AddRendererForms(luabind::Class<UIUtil>& cls) {
+    cls.Static("SetShaderFloat",
+               [](Form* o, float value) { UIUtil::SetShaderFloat(ObjectOf(o), value); })
+        .Static("SetShaderFloat",
+                [](Form* o, const std::string& key, float value) {
+                    UIUtil::SetShaderFloat(ObjectOf(o), key, value);
+                })
+        .Static(
+            "SetObjectTintColor",
+            [](Form* o, engine::Color colour) { UIUtil::SetObjectTintColor(ObjectOf(o), colour); })
+        .Static("SetEffectByGo", [](Form* o) { UIUtil::SetEffectByGo(ObjectOf(o)); })
+        .Static("SetEffectOrder",
+                [](Form* o, int queue) { UIUtil::SetEffectOrder(ObjectOf(o), queue); })
+        .Static(
+            "SetEffectOrder",
+            [](Form* o, toolkit::UIWidget* widget) { UIUtil::SetEffectOrder(ObjectOf(o), widget); })
+        .Static("SetEffectOrder",
+                [](Form* o, toolkit::UIWidget* widget, int offset) {
+                    UIUtil::SetEffectOrder(ObjectOf(o), widget, offset);
+                })
+        .Static("ScaleParticleSystem",
+                [](Form* o) { return UIUtil::ScaleParticleSystem(ObjectOf(o)); })
+        .Static(
+            "ScaleParticleSystem",
+            [](Form* o, bool locals) { return UIUtil::ScaleParticleSystem(ObjectOf(o), locals); })
+        .Static(
+            "ScaleParticleSystem",
+            [](Form* o, float scale) { return UIUtil::ScaleParticleSystem(ObjectOf(o), scale); })
+        .Static("ResetScaleParticleSystem",
+                [](Form* o, float scale) { UIUtil::ResetScaleParticleSystem(ObjectOf(o), scale); })
+        .Static("ResetScaleParticleSystemWithoutTrs",
+                [](Form* o, float scale) {
+                    UIUtil::ResetScaleParticleSystemWithoutTrs(ObjectOf(o), scale);
+                })
+        .Static("PlayParticleSystem", [](Form* o) { UIUtil::PlayParticleSystem(ObjectOf(o)); })
+        .Static("StopParticleSystem", [](Form* o) { UIUtil::StopParticleSystem(ObjectOf(o)); })
+        .Static("PauseParticleSystem", [](Form* o) { UIUtil::PauseParticleSystem(ObjectOf(o)); })
+        .Static("ResumeParticleSystem", [](Form* o) { UIUtil::ResumeParticleSystem(ObjectOf(o)); });
+}
+
+}  // namespace
+
+void UiBindings::BindRendererUtilities(luabind::State& state) {
+    // The renderer kinds scripts hand to SetShaderFloat, unless the engine's own registration
+    // came first.
+    if (!luabind::IsRegistered<engine::Renderer>(state))
+        luabind::Class<engine::Renderer, luabind::Bases<engine::Behaviour>>(state, "Renderer");
+    if (!luabind::IsRegistered<engine::MeshRenderer>(state))
+        luabind::Class<engine::MeshRenderer, luabind::Bases<engine::Renderer>>(state,
+                                                                               "MeshRenderer");
+    if (!luabind::IsRegistered<engine::SkinnedMeshRenderer>(state))
+        luabind::Class<engine::SkinnedMeshRenderer, luabind::Bases<engine::Renderer>>(
+            state, "SkinnedMeshRenderer");
+    luabind::Class<UIUtil> cls(state, "Core.Utilities.UIUtil");
+    AddRendererForms<GameObject>(cls);
+    AddRendererForms<Component>(cls);
+    cls.Static("SetShaderFloat", [](engine::Renderer* renderer, const std::string& key,
+                                    float value) { UIUtil::SetShaderFloat(renderer, key, value); })
+        .Static("SetRoleAlpha",
+                [](engine::Transform* t, float alpha) { UIUtil::SetRoleAlpha(t, alpha); })
+        .Static("GetParticleSystemLength",
+                [](engine::Transform* t) { return UIUtil::GetParticleSystemLength(t); });
 }

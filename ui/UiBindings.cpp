@@ -67,6 +67,7 @@ void UiBindings::Bind(luabind::State& state) {
     BindSymbolLabel(state);
     BindLocalize(state);
     BindInterfaceUtilities(state);
+    BindRendererUtilities(state);
     BindListItems(state);
     BindLists(state);
 }

@@ -20,6 +20,8 @@ public:
     static void BindLocalize(luabind::State& state);
     // The interface utilities' lookups (ui/UIUtilBindings.cpp).
     static void BindInterfaceUtilities(luabind::State& state);
+    // Their renderer parameters, effect ordering and particle systems (same file).
+    static void BindRendererUtilities(luabind::State& state);
     // The drag-drop listener, the script-table grid item and the grid builder
     // (ui/ListItemBindings.cpp).
     static void BindListItems(luabind::State& state);

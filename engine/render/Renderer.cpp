@@ -66,14 +66,16 @@ void Renderer::SetSharedMaterials(std::vector<MaterialRef> materials) {
 }
 
 const std::vector<MaterialRef>& Renderer::materials() {
-    if (instances_.empty()) {
-        for (const MaterialRef& shared : sharedMaterials()) {
-            Material* source = shared.get();
-            Material* copy = source ? Material::Copy(source) : Material::Create(nullptr);
-            if (source)
-                copy->SetName(source->name() + " (Instance)");
-            instances_.emplace_back(copy);
-        }
+    const std::vector<MaterialRef> shared = sharedMaterials();
+    instances_.resize(shared.size());
+    // A missing copy (never made, or destroyed by its user) is made again from its slot;
+    // an empty slot has none.
+    for (std::size_t i = 0; i < shared.size(); ++i) {
+        if (instances_[i] || !shared[i])
+            continue;
+        Material* copy = Material::Copy(shared[i].get());
+        copy->SetName(shared[i]->name() + " (Instance)");
+        instances_[i] = copy;
     }
     return instances_;
 }
@@ -81,6 +83,13 @@ const std::vector<MaterialRef>& Renderer::materials() {
 Material* Renderer::material() {
     const auto& own = materials();
     return own.empty() ? nullptr : own.front().get();
+}
+
+bool Renderer::hasInstanceMaterials() const {
+    for (const MaterialRef& m : instances_)
+        if (m)
+            return true;
+    return false;
 }
 
 void Renderer::DestroyInstanceMaterials() {
@@ -92,7 +101,8 @@ void Renderer::DestroyInstanceMaterials() {
 
 Material* Renderer::drawnMaterial() const {
     if (!instances_.empty())
-        return instances_.front().get();
+        if (Material* own = instances_.front().get())
+            return own;
     return sharedMaterial().get();
 }
 

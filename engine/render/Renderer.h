@@ -38,13 +38,14 @@ public:
     // The renderer's own copy of the first shared material, made with the others on first
     // access; none without shared materials.
     Material* material();
-    // The own copies of every shared material, made on first access (none for none).
+    // The own copies of every shared material, made on first access (none for none, an empty
+    // handle for an empty slot); a copy destroyed by its user is made again on the next access.
     const std::vector<MaterialRef>& materials();
-    // Whether the copies exist.
-    bool hasInstanceMaterials() const { return !instances_.empty(); }
+    // Whether any copy exists.
+    bool hasInstanceMaterials() const;
     // Destroys the copies; the next access makes new ones.
     void DestroyInstanceMaterials();
-    // What the renderer draws with: its first own copy once made, else its first shared
+    // What the renderer draws with: its first own copy while it lives, else its first shared
     // material; none without.
     Material* drawnMaterial() const;
 

@@ -94,6 +94,24 @@ TEST_F(RendererKindsTest, ARendererWithoutMaterialsHasNoCopies) {
     EXPECT_NE(r->material(), nullptr) << "a later shared material is copied on the next access";
 }
 
+TEST_F(RendererKindsTest, ACopyDestroyedByItsUserIsMadeAgainAndTheSharedOneDrawsMeanwhile) {
+    auto* shared = Material::Create(shader);
+    auto* r = GameObject::Create("Effect")->AddComponent<engine::MeshRenderer>();
+    r->SetSharedMaterials({shared, MaterialRef()});
+    ASSERT_EQ(r->materials().size(), 2u);
+    EXPECT_FALSE(r->materials()[1]) << "an empty slot has no copy";
+    Handle<Material> first = r->material();
+    first->SetRenderQueue(3500);
+    engine::Object::DestroyImmediate(first.get());
+    EXPECT_FALSE(r->hasInstanceMaterials());
+    EXPECT_EQ(r->drawnMaterial(), shared);
+    EXPECT_EQ(r->renderQueue(), 3000);
+    Material* again = r->material();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(Handle<Material>(again), first);
+    EXPECT_EQ(again->renderQueue(), 3000) << "a fresh copy of the shared one";
+}
+
 TEST_F(RendererKindsTest, PropertyBlocksAreRecordedOverUntouchedMaterials) {
     auto* m = Material::Create(shader);
     m->SetFloat("_Alpha", 1);
