@@ -130,12 +130,14 @@ void UIScrollViewEx::LateUpdate() {
 
 void UIScrollViewEx::FollowScroll() {
     toolkit::UIPanel* panel = _panel.get();
-    if (_itemList.empty() || !panel)
+    if (!panel)
         return;
     const Vector3 at = panel->localPosition();
     if (at == _panelPos)
         return;
-    _panelPos = at;
+    _panelPos = at;  // recorded with or without slots: GotoIndex springs from it
+    if (_itemList.empty())
+        return;
     const Axis along = axis();
     const float step = stepAlongScroll();
     const int g = perLine();
