@@ -147,7 +147,10 @@ void UIScrollViewEx::FollowScroll() {
     if (std::isnan(c))
         return;
     const int n = static_cast<int>(_itemList.size());
-    const double limit = std::ceil(static_cast<double>(_iMaxNums - n) / g);
+    // The limit divides by the grid size as set (it may have a fraction); the start steps by
+    // whole items per line.
+    const double perLineAsSet = along == Axis::Horizontal ? _gridSize.x : _gridSize.y;
+    const double limit = std::ceil(static_cast<double>(_iMaxNums - n) / perLineAsSet);
     // Past the limit (a long throw in one frame) the window goes to the end of the data.
     const double line = std::clamp(c, 0.0, std::max(limit, 0.0));
     const int start = std::max(static_cast<int>(line) * g, 0);

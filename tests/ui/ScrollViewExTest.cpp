@@ -336,6 +336,18 @@ TEST_F(ScrollViewExTest, GotoIndexOnAVerticalListAimsAtTheRow) {
     EXPECT_EQ(spring->target, Vector3(list->_panelPos.x, -50 + 270, list->_panelPos.z));
 }
 
+// A grid size with a fraction: the limit divides by it as set, the start steps by the whole
+// items of a line (here 2): 28 entries past the window over 2.5 give a limit of 12 lines.
+TEST_F(ScrollViewExTest, TheLimitDividesByTheGridSizeAsSet) {
+    Build(UIScrollView::Movement::Vertical);
+    list->_gridSize = {2.5f, 2.5f};
+    SetUpList(40, 12);
+    listPanel->MoveTo({0, 13 * 110 + 20, 0});  // line 13, past the limit
+    player->Step(1.0 / 30);
+    EXPECT_EQ(list->_iCurrentItemIdx, 24);
+    ExpectWindowShownOnce("past the limit");
+}
+
 TEST_F(ScrollViewExTest, SetUpAtALaterIndexKeepsTheRuleOfTheScrollSteps) {
     Build(UIScrollView::Movement::Vertical);
     SetUpList(40, 12);
