@@ -49,7 +49,7 @@ void LogError(const char* operation, const std::string& text) {
 UIScrollViewEx::~UIScrollViewEx() = default;
 
 UIScrollViewEx::Axis UIScrollViewEx::axis() const {
-    const UIScrollView* view = scrollView_.get();
+    const UIScrollView* view = _scrollView.get();
     if (!view)
         return Axis::Other;
     switch (view->movement()) {
@@ -73,9 +73,9 @@ float UIScrollViewEx::stepAlongScroll() const {
 }
 
 void UIScrollViewEx::Awake() {
-    scrollView_ = GetComponent<UIScrollView>();
-    panel_ = GetComponent<toolkit::UIPanel>();
-    if (!scrollView_ || !panel_)
+    _scrollView = GetComponent<UIScrollView>();
+    _panel = GetComponent<toolkit::UIPanel>();
+    if (!_scrollView || !_panel)
         LogError("Awake", "'" + name() + "' has no scroll view or no panel");
     Transform* root = Core::Utilities::UIUtil::GetChildByName(gameObject(), "ROOT");
     if (!root) {
@@ -90,7 +90,7 @@ void UIScrollViewEx::Awake() {
 
 void UIScrollViewEx::PlaceRoot() {
     Transform* root = root_.get();
-    toolkit::UIPanel* panel = panel_.get();
+    toolkit::UIPanel* panel = _panel.get();
     if (!root || !panel)
         return;
     const engine::Vector2 view = panel->GetViewSize();
@@ -129,8 +129,8 @@ bool UIScrollViewEx::SetData(engine::Object* itemTemplate, int dataCount, int sl
     template_ = itemTemplate;
     _iMaxNums = std::max(dataCount, 0);
     _iCurrentNums = slotCount;
-    dataChangedUpdateDel_ = std::move(dataChanged);
-    itemCreatedDelForLua_ = std::move(itemsCreated);
+    _dataChangedUpdateDel = std::move(dataChanged);
+    _itemCreatedDelForLua = std::move(itemsCreated);
     _iCurrentItemIdx = 0;
     StopRoutine("Init");  // a second SetData starts the set-up over
     StartRoutine("Init", Init());
@@ -140,19 +140,19 @@ bool UIScrollViewEx::SetData(engine::Object* itemTemplate, int dataCount, int sl
 engine::Routine UIScrollViewEx::Init() {
     InitPositionData();
     co_await CreateItems();
-    if (itemCreatedDelForLua_) {
-        auto created = itemCreatedDelForLua_;  // the callback may replace it
+    if (_itemCreatedDelForLua) {
+        auto created = _itemCreatedDelForLua;  // the callback may replace it
         created(itemList());
     }
     ResetPostion(0, true);
     UpdateItem();
     co_await engine::NextFrame{};
-    if (UIScrollView* view = scrollView_.get()) {
+    if (UIScrollView* view = _scrollView.get()) {
         view->SetContentPivot(axis() == Axis::Horizontal ? toolkit::Pivot::Left
                                                          : toolkit::Pivot::Top);
         view->ResetPosition();
     }
-    if (toolkit::UIPanel* panel = panel_.get())
+    if (toolkit::UIPanel* panel = _panel.get())
         _panelOrgLocalPos = panel->localPosition();
 }
 
@@ -162,14 +162,14 @@ engine::Routine UIScrollViewEx::CreateItems() {
     if (_iMaxNums < _iCurrentNums - 1)
         InstallSnapBack();
     const int needed = std::min(_iCurrentNums, _iMaxNums);
-    _iCurrentNums = std::max(needed, static_cast<int>(itemList_.size()));
-    for (int i = static_cast<int>(itemList_.size()); i < needed; ++i) {
+    _iCurrentNums = std::max(needed, static_cast<int>(_itemList.size()));
+    for (int i = static_cast<int>(_itemList.size()); i < needed; ++i) {
         GameObject* slot = CloneSlot();
         if (!slot) {
             LogError("CreateItems", "the item template could not be copied");
             co_return;
         }
-        itemList_.emplace_back(slot->transform());
+        _itemList.emplace_back(slot->transform());
         // One slot in the first frame, then ten a frame.
         if (i % 10 == 0)
             co_await engine::NextFrame{};
@@ -204,13 +204,13 @@ GameObject* UIScrollViewEx::CloneSlot() {
 }
 
 void UIScrollViewEx::InstallSnapBack() {
-    UIScrollView* view = scrollView_.get();
+    UIScrollView* view = _scrollView.get();
     if (!view)
         return;
     engine::Handle<UIScrollViewEx> self(this);
     view->onDragFinished = [self] {
         UIScrollViewEx* list = self.get();
-        toolkit::UIPanel* panel = list ? list->panel_.get() : nullptr;
+        toolkit::UIPanel* panel = list ? list->_panel.get() : nullptr;
         if (!panel)
             return;
         const Vector3 at = panel->localPosition();
@@ -227,7 +227,7 @@ void UIScrollViewEx::InstallSnapBack() {
 void UIScrollViewEx::GotoIndex(int index) {
     if (index < 0 || _iMaxNums <= 0 || posList_.empty())
         return;
-    toolkit::UIPanel* panel = panel_.get();
+    toolkit::UIPanel* panel = _panel.get();
     if (!panel)
         return;
     const int g = std::max(perLine(), 1);
@@ -243,7 +243,7 @@ void UIScrollViewEx::GotoIndex(int index) {
 
 void UIScrollViewEx::ChangeSize(float clipX, float clipY, float clipWidth, float clipHeight,
                                 float offsetX, float offsetY) {
-    toolkit::UIPanel* panel = panel_.get();
+    toolkit::UIPanel* panel = _panel.get();
     if (!panel)
         return;
     panel->SetBaseClipRegion({clipX, clipY, clipWidth, clipHeight});
@@ -254,33 +254,33 @@ void UIScrollViewEx::ChangeSize(float clipX, float clipY, float clipWidth, float
 void UIScrollViewEx::ClearItems() {
     if (!root_)
         return;
-    for (const auto& slot : itemList_)
+    for (const auto& slot : _itemList)
         if (Transform* t = slot.get())
             engine::Object::Destroy(t->gameObject());
-    itemList_.clear();
+    _itemList.clear();
 }
 
 void UIScrollViewEx::SetDisablePosition(Transform*) {}
 
 void UIScrollViewEx::OnDestroy() {
-    dataChangedUpdateDel_ = nullptr;
-    itemCreatedDelForLua_ = nullptr;
+    _dataChangedUpdateDel = nullptr;
+    _itemCreatedDelForLua = nullptr;
     StopRoutine("Init");
-    for (const auto& slot : itemList_)
+    for (const auto& slot : _itemList)
         if (Transform* t = slot.get())
             Resourcer::Recycle(t->gameObject(), false);
-    itemList_.clear();
+    _itemList.clear();
 }
 
 std::vector<Transform*> UIScrollViewEx::itemList() const {
     std::vector<Transform*> out;
-    out.reserve(itemList_.size());
-    for (const auto& slot : itemList_)
+    out.reserve(_itemList.size());
+    for (const auto& slot : _itemList)
         if (Transform* t = slot.get())
             out.push_back(t);
     return out;
 }
 
 int UIScrollViewEx::dataIndexOf(int slot) const {
-    return slot >= 0 && slot < kMaxSlots ? dataIndexMap_[static_cast<std::size_t>(slot)] : -1;
+    return slot >= 0 && slot < kMaxSlots ? dataIndexMap[static_cast<std::size_t>(slot)] : -1;
 }

@@ -86,7 +86,7 @@ public:
     const std::vector<engine::Vector3>& _posList() const { return posList_; }
     // The live slots, in creation order (destroyed ones left out).
     std::vector<engine::Transform*> itemList() const;
-    std::size_t slotCount() const { return itemList_.size(); }
+    std::size_t slotCount() const { return _itemList.size(); }
     int dataIndexOf(int slot) const;
     engine::Transform* _tItemRoot() const { return root_.get(); }
     engine::Object* _gItemTemplate() const { return template_.get(); }
@@ -113,13 +113,13 @@ private:
     int ClampStart(int start) const;
     void ShowEntry(std::size_t slot, int entry, bool rename);
 
-    engine::Handle<toolkit::UIScrollView> scrollView_;
-    engine::Handle<toolkit::UIPanel> panel_;
+    engine::Handle<toolkit::UIScrollView> _scrollView;
+    engine::Handle<toolkit::UIPanel> _panel;
     engine::Handle<engine::Transform> root_;
     engine::Handle<engine::Object> template_;
-    ScrollViewDataChangeUpdate dataChangedUpdateDel_;
-    ScrollViewItemCreateDelForLua itemCreatedDelForLua_;
-    std::vector<engine::Handle<engine::Transform>> itemList_;
+    ScrollViewDataChangeUpdate _dataChangedUpdateDel;
+    ScrollViewItemCreateDelForLua _itemCreatedDelForLua;
+    std::vector<engine::Handle<engine::Transform>> _itemList;
     std::vector<engine::Vector3> posList_;
-    std::array<int, kMaxSlots> dataIndexMap_{};
+    std::array<int, kMaxSlots> dataIndexMap{};
 };

@@ -37,41 +37,41 @@ void UIScrollViewEx::InitPositionData() {
 }
 
 int UIScrollViewEx::ClampStart(int start) const {
-    const int n = static_cast<int>(itemList_.size());
+    const int n = static_cast<int>(_itemList.size());
     return std::clamp(start, 0, std::max(_iMaxNums - n, 0));
 }
 
 void UIScrollViewEx::ShowEntry(std::size_t slot, int entry, bool step) {
-    dataIndexMap_[slot] = entry;
-    Transform* t = itemList_[slot].get();
+    dataIndexMap[slot] = entry;
+    Transform* t = _itemList[slot].get();
     if (!t || entry < 0 || entry >= static_cast<int>(posList_.size()))
         return;
     t->SetLocalPosition(posList_[static_cast<std::size_t>(entry)]);
     if (!step)
         return;
     t->gameObject()->SetName("Item" + std::to_string(slot) + "-" + std::to_string(entry));
-    if (dataChangedUpdateDel_) {
-        auto changed = dataChangedUpdateDel_;  // the callback may replace it
+    if (_dataChangedUpdateDel) {
+        auto changed = _dataChangedUpdateDel;  // the callback may replace it
         changed(t->gameObject(), entry, static_cast<int>(slot));
     }
 }
 
 void UIScrollViewEx::ResetPostion(int index, bool isInit) {
-    const std::size_t n = itemList_.size();
+    const std::size_t n = _itemList.size();
     if (n == 0)
         return;  // no slots (none made yet, or cleared): nothing to place
     const int count = static_cast<int>(n);
     const int start = ClampStart(index);
     const int old = _iCurrentItemIdx;
     for (std::size_t k = 0; k < n; ++k)
-        if (Transform* t = itemList_[k].get())
+        if (Transform* t = _itemList[k].get())
             t->gameObject()->SetActive(static_cast<int>(k) < _iMaxNums);
     // Set-up places entry e in slot e mod n, the rule the scroll steps keep.
     if (isInit)
         for (int e = start; e < std::min(start + count, _iMaxNums); ++e)
             ShowEntry(static_cast<std::size_t>(e % count), e, false);
     // A callback may clear or destroy the slots: stop once the list changed.
-    auto unchanged = [&] { return itemList_.size() == n; };
+    auto unchanged = [&] { return _itemList.size() == n; };
     if (start > old && old + count <= _iMaxNums) {
         // A jump of a whole window or more moves every slot once.
         for (int j = std::max(old, start - count);
@@ -92,21 +92,21 @@ void UIScrollViewEx::ResetNumAndPosition(int dataCount, int index) {
     InitPositionData();
     ResetPostion(_iCurrentItemIdx, true);
     UpdateItem();
-    if (toolkit::UIScrollView* view = scrollView_.get())
+    if (toolkit::UIScrollView* view = _scrollView.get())
         view->ResetPosition();
 }
 
 void UIScrollViewEx::UpdateItem() {
-    const std::size_t n = itemList_.size();
-    for (std::size_t k = 0; k < n && itemList_.size() == n; ++k) {
-        Transform* t = itemList_[k].get();
+    const std::size_t n = _itemList.size();
+    for (std::size_t k = 0; k < n && _itemList.size() == n; ++k) {
+        Transform* t = _itemList[k].get();
         if (!t)
             continue;
         const bool shown = static_cast<int>(k) < _iMaxNums;
         t->gameObject()->SetActive(shown);
-        if (shown && dataChangedUpdateDel_) {
-            auto changed = dataChangedUpdateDel_;
-            changed(t->gameObject(), dataIndexMap_[k], static_cast<int>(k));
+        if (shown && _dataChangedUpdateDel) {
+            auto changed = _dataChangedUpdateDel;
+            changed(t->gameObject(), dataIndexMap[k], static_cast<int>(k));
         }
     }
 }
@@ -129,13 +129,15 @@ void UIScrollViewEx::LateUpdate() {
 }
 
 void UIScrollViewEx::FollowScroll() {
-    toolkit::UIPanel* panel = panel_.get();
-    if (itemList_.empty() || !panel)
+    toolkit::UIPanel* panel = _panel.get();
+    if (!panel)
         return;
     const Vector3 at = panel->localPosition();
     if (at == _panelPos)
         return;
-    _panelPos = at;
+    _panelPos = at;  // recorded with or without slots: GotoIndex springs from it
+    if (_itemList.empty())
+        return;
     const Axis along = axis();
     const float step = stepAlongScroll();
     const int g = perLine();
@@ -144,8 +146,11 @@ void UIScrollViewEx::FollowScroll() {
     const double c = std::trunc(along == Axis::Horizontal ? -at.x / step : at.y / step);
     if (std::isnan(c))
         return;
-    const int n = static_cast<int>(itemList_.size());
-    const double limit = std::ceil(static_cast<double>(_iMaxNums - n) / g);
+    const int n = static_cast<int>(_itemList.size());
+    // The limit divides by the grid size as set (it may have a fraction); the start steps by
+    // whole items per line.
+    const double perLineAsSet = along == Axis::Horizontal ? _gridSize.x : _gridSize.y;
+    const double limit = std::ceil(static_cast<double>(_iMaxNums - n) / perLineAsSet);
     // Past the limit (a long throw in one frame) the window goes to the end of the data.
     const double line = std::clamp(c, 0.0, std::max(limit, 0.0));
     const int start = std::max(static_cast<int>(line) * g, 0);

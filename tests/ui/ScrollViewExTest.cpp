@@ -311,6 +311,43 @@ TEST_F(ScrollViewExTest, IndicesFromCallersAreClampedIntoTheData) {
     EXPECT_EQ(spring->target.y, 990);
 }
 
+// GotoIndex springs along the scroll to the line's first entry and keeps the panel position
+// the late step recorded across it, also once the slots are gone.
+TEST_F(ScrollViewExTest, GotoIndexAimsAtTheLineFromTheRecordedPanelPosition) {
+    Build(UIScrollView::Movement::Horizontal);
+    SetUpList(40, 12);
+    list->ClearItems();
+    listPanel->MoveTo({-40, 30, 5});
+    player->Step(1.0 / 30);
+    EXPECT_EQ(list->_panelPos, Vector3(-40, 30, 5));
+    list->GotoIndex(2);  // entry 8, the third column: x = 50 + 2 × 110
+    auto* spring = listPanel->GetComponent<toolkit::SpringPanel>();
+    ASSERT_NE(spring, nullptr);
+    EXPECT_EQ(spring->target, Vector3(50 - 270, 30, 5));
+    EXPECT_EQ(spring->strength, list->_fAutoVelocity);
+}
+
+TEST_F(ScrollViewExTest, GotoIndexOnAVerticalListAimsAtTheRow) {
+    Build(UIScrollView::Movement::Vertical);
+    SetUpList(40, 12);
+    list->GotoIndex(2);  // entry 8, the third row: y = -2 × 110 - 50
+    auto* spring = listPanel->GetComponent<toolkit::SpringPanel>();
+    ASSERT_NE(spring, nullptr);
+    EXPECT_EQ(spring->target, Vector3(list->_panelPos.x, -50 + 270, list->_panelPos.z));
+}
+
+// A grid size with a fraction: the limit divides by it as set, the start steps by the whole
+// items of a line (here 2): 28 entries past the window over 2.5 give a limit of 12 lines.
+TEST_F(ScrollViewExTest, TheLimitDividesByTheGridSizeAsSet) {
+    Build(UIScrollView::Movement::Vertical);
+    list->_gridSize = {2.5f, 2.5f};
+    SetUpList(40, 12);
+    listPanel->MoveTo({0, 13 * 110 + 20, 0});  // line 13, past the limit
+    player->Step(1.0 / 30);
+    EXPECT_EQ(list->_iCurrentItemIdx, 24);
+    ExpectWindowShownOnce("past the limit");
+}
+
 TEST_F(ScrollViewExTest, SetUpAtALaterIndexKeepsTheRuleOfTheScrollSteps) {
     Build(UIScrollView::Movement::Vertical);
     SetUpList(40, 12);
