@@ -8,8 +8,19 @@ namespace engine {
 
 Material::Material(Shader* shader, std::string name) : Asset(std::move(name)), shader_(shader) {}
 
+Material::Material(const Material& other)
+    : Asset(other.name()),
+      shader_(other.shader_),
+      renderQueue_(other.renderQueue_),
+      properties_(other.properties_),
+      textures_(other.textures_) {}
+
 Material* Material::Create(Shader* shader) {
     return Asset::Make<Material>(shader, shader ? shader->name() : std::string());
+}
+
+Material* Material::Copy(const Material* source) {
+    return source ? Asset::Make<Material>(*source) : nullptr;
 }
 
 int Material::renderQueue() const {
@@ -23,6 +34,9 @@ int Material::renderQueue() const {
 void Material::CollectDependencies(std::vector<const Asset*>& out) const {
     if (const Shader* s = shader())
         out.push_back(s);
+    for (const auto& [name, texture] : textures_)
+        if (const Texture* t = texture.get())
+            out.push_back(t);
 }
 
 std::unique_ptr<Asset> Material::Decode(const AssetPayload& payload, std::string& error) {
@@ -55,6 +69,16 @@ std::unique_ptr<Asset> Material::Decode(const AssetPayload& payload, std::string
             return nullptr;
         }
         material->properties_ = *it;
+        for (auto& [name, value] : material->properties_.items()) {
+            if (!value.is_object() || !value.contains("texture") ||
+                !detail::IsAssetReference(value["texture"]))
+                continue;
+            auto* texture = dynamic_cast<Texture*>(
+                detail::ResolveAssetReference(value["texture"], typeid(Texture), payload.bundle));
+            if (!texture)
+                Log::Warning(payload.what + ": the texture of \"" + name + "\" is not loaded");
+            material->SetTexture(name, texture);
+        }
     }
     return material;
 }

@@ -5,6 +5,7 @@ target_sources(engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Camera.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GeometryUtility.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Material.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MaterialProperties.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Mesh.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QualitySettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RenderPipeline.cpp
