@@ -1,0 +1,26 @@
+#include "effects/UvScroll.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Time.h"
+
+ENGINE_COMPONENT(UvAnimation, "UvAnimation")
+    .Field("xspeed", &UvAnimation::xspeed)
+    .Field("yspeed", &UvAnimation::yspeed);
+ENGINE_COMPONENT(UvRoll, "UvRoll")
+    .Field("xspeed", &UvRoll::xspeed)
+    .Field("yspeed", &UvRoll::yspeed);
+
+void UvScroll::Update() {
+    const float dt = TimeStep();
+    v2 = {v2.x + xspeed * dt, v2.y + yspeed * dt};
+    if (engine::Material* material = _material.Get(*this))
+        material->SetMainTextureOffset(v2);
+}
+
+float UvAnimation::TimeStep() const {
+    return engine::Time::fixedDeltaTime();
+}
+
+float UvRoll::TimeStep() const {
+    return engine::Time::deltaTime();
+}
