@@ -162,3 +162,4 @@ end
 require("SplitDemo")
 require("PanelsDemo")
 require("TextDemo")
+require("VideoDemo")

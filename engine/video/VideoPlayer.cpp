@@ -24,6 +24,11 @@ namespace {
 constexpr std::uint64_t kMaxFrames = std::uint64_t(1) << 32;
 constexpr double kMaxFrameRate = 1000;
 
+std::vector<VideoLoopPoint>& Record() {
+    static std::vector<VideoLoopPoint> record;
+    return record;
+}
+
 }  // namespace
 
 void VideoPlayer::SetUrl(std::string url) {
@@ -78,6 +83,10 @@ void VideoPlayer::FireLoopPoint() {
     std::vector<HandlerId> ids;
     for (const auto& entry : handlers_)
         ids.push_back(entry.first);
+    auto& record = Record();
+    if (record.size() >= kMaxRecord)
+        record.erase(record.begin(), record.begin() + kMaxRecord / 2);
+    record.push_back({Time::frameCount(), name(), url_, ids.size()});
     for (HandlerId id : ids) {
         // A handler may remove others (or itself) while the event runs.
         auto it = std::find_if(handlers_.begin(), handlers_.end(),
@@ -87,6 +96,14 @@ void VideoPlayer::FireLoopPoint() {
         LoopPointHandler handler = it->second;
         handler(*this);
     }
+}
+
+const std::vector<VideoLoopPoint>& VideoPlayer::loopPoints() {
+    return Record();
+}
+
+void VideoPlayer::ClearRecord() {
+    Record().clear();
 }
 
 void VideoPlayer::Awake() {

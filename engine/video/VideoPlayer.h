@@ -20,6 +20,14 @@ namespace engine {
 
 enum class VideoSource { VideoClip = 0, Url = 1 };
 
+// One raised loop point, as the record keeps it.
+struct VideoLoopPoint {
+    int frame = 0;  // the engine frame
+    std::string objectName;
+    std::string url;
+    std::size_t handlers = 0;  // handlers listening when it was raised
+};
+
 class VideoPlayer : public MonoBehaviour {
 public:
     using LoopPointHandler = std::function<void(VideoPlayer&)>;
@@ -61,6 +69,11 @@ public:
     void SetLengthOverride(std::optional<std::uint64_t> frames) { lengthOverride_ = frames; }
     // Tests: raises the loop-point event now.
     void FireLoopPoint();
+
+    // Every loop point raised, in order (at most kMaxRecord; the oldest half goes when full).
+    static constexpr std::size_t kMaxRecord = 256;
+    static const std::vector<VideoLoopPoint>& loopPoints();
+    static void ClearRecord();
 
 protected:
     void Awake() override;

@@ -25,6 +25,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         Start();
+        VideoPlayer::ClearRecord();
         auto* go = GameObject::Create("screen");
         player_ = go->AddComponent<VideoPlayer>();
         player_->source = VideoSource::Url;
@@ -81,6 +82,10 @@ TEST_F(VideoPlayerTest, FramesFollowScaledTimeAndTheLastFrameRaisesTheLoopPoint)
         frames.push_back(player_->frame());
     }
     EXPECT_EQ(frames, (std::vector<std::int64_t>{1, 2, 3, 0, 1, 2}));
+    ASSERT_EQ(VideoPlayer::loopPoints().size(), 1u);
+    EXPECT_EQ(VideoPlayer::loopPoints()[0].frame, 4);
+    EXPECT_EQ(VideoPlayer::loopPoints()[0].objectName, "screen");
+    EXPECT_EQ(VideoPlayer::loopPoints()[0].handlers, 1u);
     EXPECT_EQ(loops, (std::vector<int>{4})) << "looping: each time the end is reached";
     EXPECT_TRUE(player_->isPlaying());
 
