@@ -32,6 +32,7 @@
 #include "luabind/EngineTypes.h"
 #include "luabind/Luabind.h"
 #include "tests/engine/EngineFixture.h"
+#include "ui/UIUtil.h"
 
 namespace {
 
@@ -268,8 +269,11 @@ TEST_F(SceneAnimationTest, VisibilityCallsTheScriptFunctionWhichTheHolderDispose
     SceneEffectBindings::Register();
     Core::ScriptBindings::RegisterAll(*lua);
     auto* go = GameObject::Create("Chest");
-    auto* visible = dynamic_cast<BecameVisible*>(go->AddComponent("BecameVisible"));
+    // Scripts add it by name through the interface utilities' type table.
+    auto* visible =
+        dynamic_cast<BecameVisible*>(Core::Utilities::UIUtil::GetComponent(go, "BecameVisible"));
     ASSERT_NE(visible, nullptr);
+    EXPECT_EQ(Core::Utilities::UIUtil::GetComponent(go, "BecameVisible"), visible);
     lua->Set("visible", visible);
     ASSERT_TRUE(lua->DoString(R"(
 seen = {}
