@@ -23,7 +23,11 @@ namespace engine {
 class Component;
 class ComponentClass;
 class GameObject;
+class RenderTexture;
 class Transform;
+namespace detail {
+class RenderCallbacks;
+}
 
 using ComponentMatcher = bool (*)(const Component&);
 
@@ -160,6 +164,23 @@ protected:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
+    // Render callbacks (render/RenderPipeline.h), for enabled components only: before a camera
+    // draws a renderer of this object (once per camera draw); after this object's camera has
+    // drawn; when a camera first draws a renderer of this object after a frame without, and
+    // after a frame in which none did.
+    virtual void OnWillRenderObject() {}
+    virtual void OnPostRender() {}
+    virtual void OnBecameVisible() {}
+    virtual void OnBecameInvisible() {}
+    // The image chain of this object's camera: components that answer true to
+    // takesRenderImage get the camera's picture (or the previous link's result) as source and
+    // write the destination (none: the screen or the camera's target).
+    virtual bool takesRenderImage() const { return false; }
+    virtual void OnRenderImage(RenderTexture* source, RenderTexture* destination) {
+        (void)source;
+        (void)destination;
+    }
+
     // Whether the component's own switch is on (always for plain components).
     virtual bool enabledFlag() const { return true; }
     // False for kinds that never get lifecycle callbacks (the transform).
@@ -169,6 +190,7 @@ protected:
 
 private:
     friend class detail::World;
+    friend class detail::RenderCallbacks;
     friend class GameObject;
     GameObject* gameObject_ = nullptr;
     bool awoken_ = false;

@@ -13,7 +13,9 @@ namespace toolkit {
 namespace {
 
 void Offer(std::vector<engine::DrawCandidate>& out) {
-    for (const UIDrawCall& call : UIDrawCalls::Build()) {
+    const std::vector<UIDrawCall> calls = UIDrawCalls::Build();
+    UIWidget::NoteDrawCalls(calls);
+    for (const UIDrawCall& call : calls) {
         UIPanel* panel = call.panel.get();
         if (!panel)
             continue;

@@ -106,4 +106,25 @@ void UIWidget::BuildGeometry(UIGeometry& out) const {
     OnFill(out);
 }
 
+engine::MonoBehaviour* UIWidget::rectParent() const {
+    for (engine::Transform* t = transform()->parent(); t; t = t->parent()) {
+        if (auto* widget = t->GetComponent<UIWidget>())
+            return widget;
+        if (auto* panel = t->GetComponent<UIPanel>())
+            return panel;
+    }
+    return nullptr;
+}
+
+void UIWidget::NoteDrawCalls(const std::vector<UIDrawCall>& calls) {
+    for (UIWidget* w : all())
+        w->drawCall_.reset();
+    for (const UIDrawCall& call : calls) {
+        auto kept = std::make_shared<UIDrawCall>(call);
+        kept->widgets.clear();  // widgets may die before the next frame: never kept
+        for (UIWidget* w : call.widgets)
+            w->drawCall_ = kept;
+    }
+}
+
 }  // namespace toolkit

@@ -9,10 +9,12 @@
 // centred 100 × 50 widget spans -50..50 by -25..25).
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "engine/Math.h"
 #include "engine/MonoBehaviour.h"
+#include "toolkit/UIDrawCalls.h"
 #include "toolkit/UIGeometry.h"
 
 namespace toolkit {
@@ -70,6 +72,16 @@ public:
     // Clears the buffer and fills it with this widget's geometry (what a rebuild runs).
     void BuildGeometry(UIGeometry& out) const;
 
+    // Drawing order. The draw call that drew this widget in the last rendered frame (its
+    // panel, material, render queue, vertex count and bounds; the widget list is not kept);
+    // none until the widget is drawn, and again once a frame is rendered without it.
+    const UIDrawCall* drawCall() const { return drawCall_.get(); }
+    // The rect parent: the nearest widget or panel on the objects above this one (inactive
+    // ones included; the widget's own object is not searched); none at the top.
+    engine::MonoBehaviour* rectParent() const;
+    // Tells every widget which of the calls drew it (the draw calls' build runs this).
+    static void NoteDrawCalls(const std::vector<UIDrawCall>& calls);
+
 protected:
     // Kinds append their geometry; the base draws nothing.
     virtual void OnFill(UIGeometry& out) const { (void)out; }
@@ -83,6 +95,7 @@ protected:
 
 private:
     static const bool registered_;
+    std::shared_ptr<const UIDrawCall> drawCall_;
 };
 
 }  // namespace toolkit

@@ -9,6 +9,8 @@
 #include "engine/Transform.h"
 #include "engine/detail/InstanceList.h"
 #include "engine/render/RenderPipeline.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Shader.h"
 
 namespace engine {
 
@@ -22,6 +24,13 @@ ENGINE_ENUM(CameraClearFlags, "CameraClearFlags")
     .Value("Depth", CameraClearFlags::Depth)
     .Value("Nothing", CameraClearFlags::Nothing);
 
+ENGINE_ENUM(RenderingPath, "RenderingPath")
+    .Value("UsePlayerSettings", RenderingPath::UsePlayerSettings)
+    .Value("VertexLit", RenderingPath::VertexLit)
+    .Value("Forward", RenderingPath::Forward)
+    .Value("DeferredLighting", RenderingPath::DeferredLighting)
+    .Value("DeferredShading", RenderingPath::DeferredShading);
+
 const bool Camera::registered_ = (DefineComponent<Camera>("engine.Camera")
                                       .Field("depth", &Camera::depth_)
                                       .Field("cullingMask", &Camera::cullingMask_)
@@ -34,7 +43,9 @@ const bool Camera::registered_ = (DefineComponent<Camera>("engine.Camera")
                                       .Field("orthographic", &Camera::orthographic_)
                                       .Field("orthographicSize", &Camera::orthographicSize_)
                                       .Field("fieldOfView", &Camera::fieldOfView_)
-                                      .Field("targetTexture", &Camera::targetTexture_),
+                                      .Field("targetTexture", &Camera::targetTexture_)
+                                      .Field("depthTextureMode", &Camera::depthTextureMode_)
+                                      .Field("renderingPath", &Camera::renderingPath_),
                                   true);
 
 Camera::Camera() {
@@ -72,6 +83,52 @@ std::vector<Camera*> Camera::allCameras() {
 
 int Camera::allCamerasCount() {
     return static_cast<int>(allCameras().size());
+}
+
+RenderTexture* Camera::targetRenderTexture() const {
+    return dynamic_cast<RenderTexture*>(targetTexture_.get());
+}
+
+void Camera::CopyFrom(const Camera& other) {
+    if (&other == this || !other.IsAlive())
+        return;
+    depth_ = other.depth_;
+    cullingMask_ = other.cullingMask_;
+    eventMask_ = other.eventMask_;
+    clearFlags_ = other.clearFlags_;
+    backgroundColor_ = other.backgroundColor_;
+    rect_ = other.rect_;
+    near_ = other.near_;
+    far_ = other.far_;
+    orthographic_ = other.orthographic_;
+    orthographicSize_ = other.orthographicSize_;
+    fieldOfView_ = other.fieldOfView_;
+    aspect_ = other.aspect_;
+    aspectSet_ = other.aspectSet_;
+    targetTexture_ = other.targetTexture_;
+    depthTextureMode_ = other.depthTextureMode_;
+    renderingPath_ = other.renderingPath_;
+    worldToCamera_ = other.worldToCamera_;
+    worldToCameraSet_ = other.worldToCameraSet_;
+    projection_ = other.projection_;
+    projectionSet_ = other.projectionSet_;
+    Transform* mine = transform();
+    const Transform* theirs = other.transform();
+    if (mine && theirs) {
+        mine->SetPosition(theirs->position());
+        mine->SetRotation(theirs->rotation());
+    }
+}
+
+void Camera::Render() {
+    RenderPipeline::RenderCamera(*this, {});
+}
+
+void Camera::RenderWithShader(Shader* shader, std::string_view replacementTag) {
+    RenderPipeline::PassOptions options;
+    options.replacementShader = shader;
+    options.replacementTag = std::string(replacementTag);
+    RenderPipeline::RenderCamera(*this, options);
 }
 
 Rect Camera::pixelRect() const {

@@ -9,6 +9,7 @@
 // bottom left to (1, 1). Points in screen and viewport space carry, as z, the distance in
 // front of the camera in world units.
 
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
@@ -20,6 +21,25 @@ namespace engine {
 
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
+// The depth textures a camera makes, as flags (recorded only).
+namespace DepthTextureMode {
+constexpr int None = 0;
+constexpr int Depth = 1;
+constexpr int DepthNormals = 2;
+constexpr int MotionVectors = 4;
+}  // namespace DepthTextureMode
+
+enum class RenderingPath {
+    UsePlayerSettings = -1,
+    VertexLit = 0,
+    Forward = 1,
+    DeferredLighting = 2,
+    DeferredShading = 3
+};
+
+class RenderTexture;
+class Shader;
+
 class Camera : public Behaviour {
 public:
     Camera();
@@ -28,7 +48,8 @@ public:
     // The first enabled camera, in creation order, whose object is active, not pending
     // destruction, and tagged "MainCamera"; none when there is none.
     static Camera* main();
-    // The camera whose pass is being recorded; none outside a pass.
+    // The camera whose pass is being recorded (the innermost one when a render callback
+    // renders another camera); none outside a pass.
     static Camera* current();
     // The enabled cameras on objects active in the hierarchy (pending destruction excluded),
     // in creation order.
@@ -78,6 +99,27 @@ public:
     // Where the camera draws; none for the screen.
     const TextureRef& targetTexture() const { return targetTexture_; }
     void SetTargetTexture(const TextureRef& texture) { targetTexture_ = texture; }
+    // The target when it is a render texture; none otherwise.
+    RenderTexture* targetRenderTexture() const;
+
+    // DepthTextureMode flags and the rendering path; both recorded with each pass.
+    int depthTextureMode() const { return depthTextureMode_; }
+    void SetDepthTextureMode(int flags) { depthTextureMode_ = flags; }
+    RenderingPath renderingPath() const { return renderingPath_; }
+    void SetRenderingPath(RenderingPath path) { renderingPath_ = path; }
+
+    // Takes over every setting of the other camera: depth, masks, clearing and background,
+    // viewport, clip planes, projection settings, aspect, target, set matrices, depth-texture
+    // mode and rendering path; and the other camera's world position and rotation, so the copy
+    // sees what the other sees.
+    void CopyFrom(const Camera& other);
+
+    // Records one pass of this camera now, also when it is disabled (its callbacks run as in
+    // the frame's passes). Rendering inside render callbacks nests up to
+    // RenderPipeline::kMaxNesting deep.
+    void Render();
+    // The same, recording a replacement shader and tag for the pass.
+    void RenderWithShader(Shader* shader, std::string_view replacementTag);
 
     // Derived from the transform and the settings unless set; Reset returns to the derivation.
     Matrix4x4 worldToCameraMatrix() const;
@@ -122,6 +164,8 @@ private:
     float aspect_ = 1.0f;
     bool aspectSet_ = false;
     TextureRef targetTexture_;
+    int depthTextureMode_ = DepthTextureMode::None;
+    RenderingPath renderingPath_ = RenderingPath::UsePlayerSettings;
     Matrix4x4 worldToCamera_;
     bool worldToCameraSet_ = false;
     Matrix4x4 projection_;

@@ -5,6 +5,16 @@
 // outside its frustum (empty bounds count as inside); in render-queue order, ties in
 // registration order (renderers first, then each draw source's candidates as given).
 //
+// Each pass, in depth order: (1) OnWillRenderObject on the components of each drawn
+// renderer's object, once per camera draw; (2) the draws (a renderer's material is read after
+// its callbacks, so what they set is drawn); (3) OnPostRender on the components of the
+// camera's object; (4) the image chain over the components of the camera's object that take
+// part (Component::takesRenderImage). Immediate drawing and blits made in (3) and (4) belong
+// to the pass. A renderer drawn after a frame without gets OnBecameVisible on its object's
+// components as the pass draws it; after a rendered frame in which no pass drew a visible
+// renderer, OnBecameInvisible. Cameras rendered by hand (Camera::Render) record their pass in
+// the frame's record at once, with the same callbacks.
+//
 // The pipeline hooks itself onto the current player's Render point when the first camera or
 // renderer is enabled under it. Other layers (the interface toolkit) add draw sources.
 
@@ -29,8 +39,25 @@ struct DrawCandidate {
     DrawRecord record;  // copied into the pass when drawn (kind, ids, material, parts)
 };
 
+class Renderer;
+class Shader;
+namespace detail {
+struct PassRecorder;
+}
+
 class RenderPipeline {
 public:
+    // How deep render callbacks may render further cameras (a mirror inside a mirror...).
+    static constexpr int kMaxNesting = 8;
+
+    struct PassOptions {
+        bool handRendered = true;
+        Shader* replacementShader = nullptr;
+        std::string replacementTag;
+    };
+    // Records one pass of the camera now, with its callbacks (Camera::Render).
+    static void RenderCamera(Camera& camera, const PassOptions& options);
+
     using DrawSource = std::function<void(std::vector<DrawCandidate>& out)>;
     using SourceId = int;
 
@@ -47,6 +74,11 @@ public:
 
     // The filter of one pass (layer, activity, enabled, frustum).
     static bool Passes(const Camera& camera, const DrawCandidate& candidate);
+
+private:
+    friend struct detail::PassRecorder;
+    static void SetCurrentCamera(Camera* camera);
+    static void MarkDrawn(Renderer& renderer, int frame);
 };
 
 }  // namespace engine

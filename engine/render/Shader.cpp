@@ -1,11 +1,55 @@
 #include "engine/render/Shader.h"
 
 #include <algorithm>
+#include <limits>
+#include <set>
 
 #include "engine/detail/AssetDatabase.h"
 #include "engine/detail/AssetJson.h"
 
 namespace engine {
+
+namespace {
+struct ShaderGlobals {
+    std::set<std::string, std::less<>> keywords;
+    int maximumLOD = std::numeric_limits<int>::max();
+};
+ShaderGlobals& Globals() {
+    static auto* globals = new ShaderGlobals();
+    return *globals;
+}
+}  // namespace
+
+void Shader::EnableKeyword(std::string_view keyword) {
+    if (!keyword.empty())
+        Globals().keywords.emplace(keyword);
+}
+
+void Shader::DisableKeyword(std::string_view keyword) {
+    auto& keywords = Globals().keywords;
+    if (auto it = keywords.find(keyword); it != keywords.end())
+        keywords.erase(it);
+}
+
+bool Shader::IsKeywordEnabled(std::string_view keyword) {
+    return Globals().keywords.contains(keyword);
+}
+
+std::vector<std::string> Shader::enabledGlobalKeywords() {
+    return {Globals().keywords.begin(), Globals().keywords.end()};
+}
+
+int Shader::globalMaximumLOD() {
+    return Globals().maximumLOD;
+}
+
+void Shader::SetGlobalMaximumLOD(int lod) {
+    Globals().maximumLOD = lod;
+}
+
+void Shader::ResetGlobals() {
+    Globals() = ShaderGlobals();
+}
 
 Shader::Shader(std::string name, std::vector<std::string> properties, int renderQueue)
     : Asset(std::move(name)), properties_(std::move(properties)), renderQueue_(renderQueue) {}

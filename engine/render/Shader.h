@@ -30,6 +30,18 @@ public:
     // The first live shader (by instance id) with this name; none when none is loaded.
     static Shader* Find(std::string_view name);
 
+    // Global keywords (shared by every shader; each camera pass records those enabled) and the
+    // global maximum level of detail (the largest int by default). Main thread only.
+    static void EnableKeyword(std::string_view keyword);
+    static void DisableKeyword(std::string_view keyword);
+    static bool IsKeywordEnabled(std::string_view keyword);
+    // The enabled global keywords, sorted.
+    static std::vector<std::string> enabledGlobalKeywords();
+    static int globalMaximumLOD();
+    static void SetGlobalMaximumLOD(int lod);
+    // Keywords off and the level of detail back to its default (tests).
+    static void ResetGlobals();
+
     // {"name", "properties": [...], "renderQueue", "supported"}; the name defaults to the
     // asset's.
     static std::unique_ptr<Asset> Decode(const AssetPayload& payload, std::string& error);

@@ -1,7 +1,7 @@
 #pragma once
 // A skinned mesh renderer as data: its shared mesh and materials, the bone list and root bone,
-// the skin quality and whether it updates while off screen. Its own materials are copies of
-// the shared ones made on first access and destroyed with the renderer (or when replaced).
+// the skin quality and whether it updates while off screen. Its materials, shared and own, are
+// the renderer's (Renderer.h).
 
 #include <vector>
 
@@ -23,21 +23,8 @@ public:
     SkinQuality quality = SkinQuality::Auto;
     bool updateWhenOffscreen = false;
 
-    const std::vector<Handle<Material>>& sharedMaterials() const { return sharedMaterials_; }
-    void SetSharedMaterials(std::vector<Handle<Material>> materials);
-    // The renderer's own copies, made on first access.
-    const std::vector<Handle<Material>>& materials();
-    // Whether the copies exist (tests).
-    bool hasInstanceMaterials() const { return !instances_.empty(); }
-    // Destroys the copies; the next access makes new ones.
-    void DestroyInstanceMaterials();
-
-    void OnDestroy() override;
-
 private:
     static const bool registered_;
-    std::vector<Handle<Material>> sharedMaterials_;
-    std::vector<Handle<Material>> instances_;
 };
 
 }  // namespace engine

@@ -6,7 +6,10 @@ target_sources(engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GeometryUtility.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Material.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MaterialProperties.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MaterialPropertyBlock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Mesh.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MeshFilter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ParticleSystemRenderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QualitySettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RenderPipeline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RenderRecord.cpp
@@ -16,4 +19,11 @@ target_sources(engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Skybox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StaticBatching.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Texture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FlareLayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GL.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Graphics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Projector.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RenderCallbacks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RenderTexture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TrailRenderer.cpp
 )
