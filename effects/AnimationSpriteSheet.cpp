@@ -2,6 +2,7 @@
 
 #include "engine/ComponentRegistry.h"
 #include "engine/Time.h"
+#include "engine/render/Renderer.h"
 
 ENGINE_COMPONENT(AnimationSpriteSheet, "AnimationSpriteSheet")
     .Field("uvX", &AnimationSpriteSheet::uvX, 4)
@@ -18,8 +19,16 @@ void AnimationSpriteSheet::Update() {
     vIndex = index / uvX;
     offset = {static_cast<float>(uIndex) / static_cast<float>(uvX),
               1.0f - size.y - static_cast<float>(vIndex) / static_cast<float>(uvY)};
-    if (engine::Material* material = _material.Get(*this)) {
+    if (!_material)
+        if (auto* renderer = GetComponent<engine::Renderer>())
+            _material = renderer->material();
+    if (engine::Material* material = _material.get()) {
         material->SetTextureOffset(engine::Material::kMainTexture, offset);
         material->SetTextureScale(engine::Material::kMainTexture, size);
     }
+}
+
+void AnimationSpriteSheet::OnDestroy() {
+    if (engine::Material* material = _material.get())
+        engine::Object::Destroy(material);
 }

@@ -4,9 +4,10 @@
 // sheet with the same rate shows the same cell at the same time. A sheet with fewer than one
 // cell on an axis leaves the material alone.
 
-#include "effects/OwnMaterial.h"
+#include "engine/Handle.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/Vector.h"
+#include "engine/render/Material.h"
 
 class AnimationSpriteSheet : public engine::MonoBehaviour {
 public:
@@ -18,9 +19,10 @@ public:
     engine::Vector2 offset;
     int uIndex = 0;
     int vIndex = 0;
-    effects::OwnMaterial _material;
+    // Its renderer's own material copy, taken on first use; destroyed with the component.
+    engine::Handle<engine::Material> _material;
 
 protected:
     void Update() override;
-    void OnDestroy() override { _material.Release(); }
+    void OnDestroy() override;
 };

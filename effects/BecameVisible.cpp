@@ -3,9 +3,7 @@
 #include "engine/ComponentRegistry.h"
 #include "luabind/Luabind.h"
 
-ENGINE_COMPONENT(BecameVisible, "BecameVisible")
-    .Message("OnBecameVisible", &BecameVisible::OnBecameVisible)
-    .Message("OnBecameInvisible", &BecameVisible::OnBecameInvisible);
+ENGINE_COMPONENT(BecameVisible, "BecameVisible");
 
 void BecameVisible::SetOnVisible(luabind::Function handler) {
     if (!(handler == onVisible_))

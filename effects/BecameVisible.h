@@ -12,11 +12,9 @@ public:
     // None clears it.
     void SetOnVisible(luabind::Function handler);
 
-    // The engine's visibility callbacks.
-    void OnBecameVisible();
-    void OnBecameInvisible();
-
 protected:
+    void OnBecameVisible() override;
+    void OnBecameInvisible() override;
     void OnDestroy() override;
 
 private:

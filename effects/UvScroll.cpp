@@ -2,6 +2,7 @@
 
 #include "engine/ComponentRegistry.h"
 #include "engine/Time.h"
+#include "engine/render/Renderer.h"
 
 ENGINE_COMPONENT(UvAnimation, "UvAnimation")
     .Field("xspeed", &UvAnimation::xspeed)
@@ -13,8 +14,17 @@ ENGINE_COMPONENT(UvRoll, "UvRoll")
 void UvScroll::Update() {
     const float dt = TimeStep();
     v2 = {v2.x + xspeed * dt, v2.y + yspeed * dt};
-    if (engine::Material* material = _material.Get(*this))
+    if (!_material)
+        if (auto* renderer = GetComponent<engine::Renderer>();
+            renderer && !renderer->materials().empty())
+            _material = renderer->materials().front();
+    if (engine::Material* material = _material.get())
         material->SetMainTextureOffset(v2);
+}
+
+void UvScroll::OnDestroy() {
+    if (engine::Material* material = _material.get())
+        engine::Object::Destroy(material);
 }
 
 float UvAnimation::TimeStep() const {

@@ -15,18 +15,25 @@
 #include "effects/Delay.h"
 #include "effects/DramMarkers.h"
 #include "effects/EffectRotateSelf.h"
+#include "effects/FogConfig.h"
+#include "effects/LOD_controll.h"
 #include "effects/LookAtMainCamera.h"
 #include "effects/SceneEffectBindings.h"
 #include "effects/TestCombine.h"
 #include "effects/UvScroll.h"
+#include "effects/kbl_changeStartTime.h"
+#include "engine/Application.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/render/StaticBatching.h"
 #include "host/script/ScriptBindings.h"
 #include "luabind/EngineTypes.h"
@@ -57,8 +64,9 @@ protected:
         go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(shared);
         return go->AddComponent<T>();
     }
+    // What the object's renderer draws with.
     static Material* MaterialOf(engine::Component* c) {
-        return c->GetComponent<engine::Renderer>()->sharedMaterial().get();
+        return c->GetComponent<engine::Renderer>()->drawnMaterial();
     }
     engine::Shader* shader = nullptr;
     Material* shared = nullptr;
@@ -92,6 +100,7 @@ TEST_F(SceneAnimationTest, ASheetWithUnderOneCellPerAxisLeavesItsMaterialAlone) 
         sheet->uvY = y;
         player->Step(0.1);
         EXPECT_EQ(MaterialOf(sheet), shared);
+        EXPECT_FALSE(sheet->GetComponent<engine::Renderer>()->hasInstanceMaterials());
         EXPECT_EQ(shared->GetTextureScale("_MainTex"), Vector2(1.0f, 1.0f));
     }
 }
@@ -255,11 +264,85 @@ TEST_F(SceneAnimationTest, TestCombineBatchesItsObjectAndTheMarkersAreRegistered
     for (const char* name :
          {"Delay", "AnimationRandom", "AnimationSpriteSheet", "AniTranPosY", "BecameVisible",
           "BoatRandomMove", "EffectRotateSelf", "LookAtMainCamera", "UvAnimation", "UvRoll",
-          "TestCombine", "DramEvent", "DramTimeLine", "VideoPlayerSetting"}) {
+          "TestCombine", "DramEvent", "DramTimeLine", "VideoPlayerSetting", "FogConfig",
+          "LOD_controll", "kbl_changeStartTime"}) {
         const engine::ComponentClass* cls = engine::ComponentRegistry::Find(name);
         ASSERT_NE(cls, nullptr) << name;
         EXPECT_TRUE(cls->canCreate()) << name;
     }
+}
+
+TEST_F(SceneAnimationTest, FogChoosesTheDepthPathByTheDeviceAndLodHoldsItsLevelEachFrame) {
+    engine::Shader::ResetGlobals();
+    auto* camGo = GameObject::Create("Main Camera");
+    camGo->SetTag("MainCamera");
+    auto* main = camGo->AddComponent<engine::Camera>();
+    GameObject::Create("Fog")->AddComponent<FogConfig>();
+    player->Step(0.1);
+    EXPECT_TRUE(engine::Shader::IsKeywordEnabled("DEPTH_ON"));
+    EXPECT_FALSE(engine::Shader::IsKeywordEnabled("DEPTH_OFF"));
+    EXPECT_EQ(main->depthTextureMode() & engine::DepthTextureMode::Depth,
+              engine::DepthTextureMode::Depth);
+
+    engine::SystemInfo::SetSupportsDepthRenderTextures(false);
+    auto* other = GameObject::Create("Other")->AddComponent<engine::Camera>();
+    auto* noDepth = GameObject::Create("Fog2")->AddComponent<FogConfig>();
+    noDepth->cam = other;
+    player->Step(0.1);
+    EXPECT_TRUE(engine::Shader::IsKeywordEnabled("DEPTH_OFF"));
+    EXPECT_FALSE(engine::Shader::IsKeywordEnabled("DEPTH_ON"));
+    EXPECT_EQ(other->depthTextureMode(), engine::DepthTextureMode::None);
+    engine::SystemInfo::SetSupportsDepthRenderTextures(true);
+
+    GameObject::Create("Lod")->AddComponent<LOD_controll>();
+    player->Step(0.1);
+    EXPECT_EQ(engine::Shader::globalMaximumLOD(), 400);
+    engine::Shader::SetGlobalMaximumLOD(100);
+    player->Step(0.1);
+    EXPECT_EQ(engine::Shader::globalMaximumLOD(), 400) << "set again every frame";
+    engine::Shader::ResetGlobals();
+}
+
+TEST_F(SceneAnimationTest, ParticleTweaksReachTheActiveSystemsOnlyWhenTheFieldsChange) {
+    auto* root = GameObject::Create("Effect");
+    auto* tweak = root->AddComponent<kbl_changeStartTime>();
+    std::vector<engine::ParticleSystem*> systems;
+    for (const char* name : {"Sparks", "Smoke", "Hidden"}) {
+        auto* go = GameObject::Create(name, root->transform());
+        go->AddComponent<engine::ParticleSystemRenderer>();
+        auto* ps = go->AddComponent<engine::ParticleSystem>();
+        ps->main.startDelay = 1;
+        ps->main.startSize = 2;
+        systems.push_back(ps);
+    }
+    systems[2]->gameObject()->SetActive(false);
+    player->Step(0.1);  // start: nothing changed yet
+    EXPECT_EQ(systems[0]->main.startDelay, 1.0f);
+    EXPECT_TRUE(systems[0]->renderer()->castShadows());
+
+    tweak->changeTime = 0.5f;
+    tweak->sizeRate = 3;
+    player->Step(0.1);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FLOAT_EQ(systems[i]->main.startDelay, 1.5f);
+        EXPECT_FLOAT_EQ(systems[i]->main.startSize, 6.0f);
+        EXPECT_FALSE(systems[i]->renderer()->castShadows());
+        EXPECT_FALSE(systems[i]->renderer()->receiveShadows());
+    }
+    EXPECT_EQ(systems[2]->main.startDelay, 1.0f) << "inactive systems are left alone";
+    player->Step(0.1);
+    EXPECT_FLOAT_EQ(systems[0]->main.startDelay, 1.5f) << "applied once per change";
+
+    // From a rate of 0 there is nothing to scale by: sizes stay, delays still move.
+    tweak->sizeRate = 0;
+    player->Step(0.1);
+    EXPECT_FLOAT_EQ(systems[0]->main.startSize, 0.0f);
+    tweak->sizeRate = 2;
+    tweak->changeTime = 1;
+    player->Step(0.1);
+    EXPECT_FLOAT_EQ(systems[0]->main.startSize, 0.0f);
+    EXPECT_FLOAT_EQ(systems[0]->main.startDelay, 2.0f);
+    EXPECT_TRUE(std::isfinite(systems[0]->main.startSize));
 }
 
 TEST_F(SceneAnimationTest, VisibilityCallsTheScriptFunctionWhichTheHolderDisposes) {
@@ -268,7 +351,10 @@ TEST_F(SceneAnimationTest, VisibilityCallsTheScriptFunctionWhichTheHolderDispose
     luabind::RegisterEngineTypes(*lua);
     SceneEffectBindings::Register();
     Core::ScriptBindings::RegisterAll(*lua);
+    auto* camera = GameObject::Create("Eye")->AddComponent<engine::Camera>();
+    camera->transform()->SetPosition({0, 0, -10});
     auto* go = GameObject::Create("Chest");
+    go->AddComponent<engine::MeshRenderer>()->SetLocalBounds(engine::Bounds({}, {1, 1, 1}));
     // Scripts add it by name through the interface utilities' type table.
     auto* visible =
         dynamic_cast<BecameVisible*>(Core::Utilities::UIUtil::GetComponent(go, "BecameVisible"));
@@ -281,8 +367,9 @@ visible.OnVisible = function(shown) seen[#seen + 1] = tostring(shown) end
 )",
                               "=test"));
     luabind::Function first = visible->OnVisible();
-    go->SendMessage("OnBecameVisible");
-    go->SendMessage("OnBecameInvisible");
+    player->StepFrames(2, 0.1);                  // drawn: visible once
+    go->transform()->SetPosition({0, 0, -100});  // behind the camera
+    player->StepFrames(2, 0.1);                  // not drawn: invisible once
     ASSERT_TRUE(lua->DoString("n = #seen; a = seen[1]; b = seen[2]", "=test"));
     EXPECT_EQ(lua->Get<int>("n"), 2);
     EXPECT_EQ(lua->Get<std::string>("a"), "true");
