@@ -33,6 +33,7 @@
 #include "assets/ResourcerScriptSource.h"
 #include "delivery/AssetsBehaviour.h"
 #include "delivery/VersionMgr.h"
+#include "effects/MaskedFrameSummary.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
@@ -206,6 +207,11 @@ void PrintSummary(long frames, long startedAtFrame) {
                     ShowFPS::TwoDecimals(*average).c_str());
     else
         std::printf("  frame rate:     no ShowFPS measurement\n");
+    // The newest frame the interface guide mask drew over.
+    if (const std::string& masked = MaskedFrameSummary::text(); !masked.empty())
+        std::printf("  guide mask:     %s\n", masked.c_str());
+    else
+        std::printf("  guide mask:     no masked frame\n");
     PrintVideoSummary();
     std::fflush(stdout);
 }
@@ -280,6 +286,7 @@ int main(int argc, char** argv) {
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         player->Step(dt);
+        MaskedFrameSummary::Observe();
         ++frame;
         if (startedAtFrame < 0 && Engine::instance() && Engine::instance()->enabled())
             startedAtFrame = frame;

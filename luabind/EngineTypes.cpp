@@ -159,6 +159,7 @@ void RegisterEngineTypes(State& state) {
     RegisterTransform(state);
     RegisterTime(state);
     RegisterApplication(state);
+    RegisterAnimationCurve(state);
 }
 
 }  // namespace luabind

@@ -7,7 +7,8 @@
 // - engine::Vector2/3/4, Quaternion, Color and Rect convert like the script value types of the
 //   same names (ValueTraits below).
 // - RegisterEngineTypes registers Object, GameObject, Component, Behaviour, MonoBehaviour,
-//   Transform, Time and Routine (docs/scripting.md lists their members). The Lua host calls it
+//   Transform, Time, Routine, Application and the animation curve (AnimationCurve, Keyframe,
+//   WrapMode; docs/scripting.md lists their members). The Lua host calls it
 //   from its bind step.
 
 #include <cstdint>
@@ -135,5 +136,7 @@ private:
 
 // Registers the engine's classes with the state (see the header comment).
 void RegisterEngineTypes(State& state);
+// The animation curve (AnimationCurve, Keyframe, WrapMode); RegisterEngineTypes calls it.
+void RegisterAnimationCurve(State& state);
 
 }  // namespace luabind

@@ -1,6 +1,8 @@
 #include "toolkit/TextPrinter.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "toolkit/ColorMarkup.h"
 
@@ -120,6 +122,39 @@ int Arrange(const std::vector<Item>& items, std::vector<Place>& places) {
     return items.empty() ? 0 : line + 1;
 }
 
+// How many lines fit the region height when clamping; every line without a region height.
+int FittingLines() {
+    const TextSettings& s = Current();
+    if (s.regionHeight <= 0)
+        return std::numeric_limits<int>::max();
+    const double line = TextPrinter::lineHeight();
+    const double step = line + static_cast<double>(s.spacingY);
+    const double region = static_cast<double>(s.regionHeight);
+    if (line > region)
+        return 0;
+    if (step <= 0)  // lines on top of each other all fit
+        return std::numeric_limits<int>::max();
+    const double lines = std::floor((region - line) / step) + 1;
+    return lines >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                    : static_cast<int>(lines);
+}
+
+// Moves each line's glyphs by its share of the free room; a line wider than the room stays.
+void Align(TextLayout& layout) {
+    const Alignment alignment = Current().alignment;
+    float share = alignment == Alignment::Center ? 0.5f : alignment == Alignment::Right ? 1.0f : 0;
+    if (share == 0 || layout.lineWidths.empty())
+        return;
+    float room = static_cast<float>(Current().regionWidth);
+    if (room <= 0)
+        room = *std::max_element(layout.lineWidths.begin(), layout.lineWidths.end());
+    for (PrintedGlyph& g : layout.glyphs) {
+        const float shift = std::max(0.0f, (room - layout.lineWidths[g.line]) * share);
+        g.x0 += shift;
+        g.x1 += shift;
+    }
+}
+
 }  // namespace
 
 char32_t DecodeUtf8(std::string_view text, std::size_t i, std::size_t& length) {
@@ -172,15 +207,16 @@ TextLayout TextPrinter::Layout(std::string_view text) {
     auto items = Items(text);
     std::vector<Place> places;
     TextLayout layout;
-    layout.lineCount = Arrange(items, places);
+    layout.lineCount = std::min(Arrange(items, places), FittingLines());
     layout.lineWidths.assign(layout.lineCount, 0.0f);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Place& p = places[i];
-        if (items[i].kind != ItemKind::Char || !p.printed)
+        if (items[i].kind != ItemKind::Char || !p.printed || p.line >= layout.lineCount)
             continue;
         layout.glyphs.push_back({items[i].index, items[i].character, p.line, p.x0, p.x1});
         layout.lineWidths[p.line] = std::max(layout.lineWidths[p.line], p.x1);
     }
+    Align(layout);
     return layout;
 }
 

@@ -11,6 +11,10 @@
 //   break) and the rest moves down; else the line breaks before the character. A line always
 //   keeps at least one character. "\n" always breaks.
 // - Colour markup and line breaks print nothing and take no room.
+// - Alignment moves each line within the region width (the widest line without a region):
+//   left (also automatic and justified) not at all, centre by half the free room, right by
+//   all of it.
+// - Clamping (regionHeight > 0): lines whose bottom would pass the region height print nothing.
 //
 // Character indices are code-point indices into the text as given (markup included).
 // Main thread only (the settings are shared, as labels push them before each print).
@@ -24,12 +28,17 @@
 
 namespace toolkit {
 
+// Horizontal alignment of the lines.
+enum class Alignment { Automatic = 0, Left = 1, Center = 2, Right = 3, Justified = 4 };
+
 struct TextSettings {
     FontDescription font;
     int fontSize = 16;
     int spacingX = 0;
     int spacingY = 0;
-    int regionWidth = 0;  // 0 or less: no wrapping
+    int regionWidth = 0;   // 0 or less: no wrapping
+    int regionHeight = 0;  // 0 or less: every line prints (no clamping)
+    Alignment alignment = Alignment::Automatic;
 };
 
 // One printed character: its index, its line, and its cell's left and right edges.
@@ -42,8 +51,8 @@ struct PrintedGlyph {
 
 struct TextLayout {
     std::vector<PrintedGlyph> glyphs;  // printed characters in text order (spaces included)
-    std::vector<float> lineWidths;
-    int lineCount = 0;  // 0 for an empty text
+    std::vector<float> lineWidths;     // before alignment
+    int lineCount = 0;                 // 0 for an empty text; clamped lines do not count
 };
 
 class TextPrinter {

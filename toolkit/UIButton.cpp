@@ -9,9 +9,10 @@ namespace {
 UIButton* g_current = nullptr;
 }
 
-const bool UIButton::registered_ =
-    (engine::DefineComponent<UIButton>("toolkit.UIButton").Message("OnClick", &UIButton::OnClick),
-     true);
+const bool UIButton::registered_ = (engine::DefineComponent<UIButton>("toolkit.UIButton")
+                                        .Base<UIButtonColor>()
+                                        .Message("OnClick", &UIButton::OnClick),
+                                    true);
 
 UIButton* UIButton::current() {
     return g_current;

@@ -1,14 +1,14 @@
 #pragma once
 // A button: when its object gets OnClick (from the event camera or a simulated click) while
 // the button is enabled, it calls its click list in order. `current` is the button whose list
-// is running, none otherwise.
+// is running, none otherwise. A button is a button colour (its default colour).
 
-#include "engine/MonoBehaviour.h"
 #include "toolkit/DelegateList.h"
+#include "toolkit/UIButtonColor.h"
 
 namespace toolkit {
 
-class UIButton : public engine::MonoBehaviour {
+class UIButton : public UIButtonColor {
 public:
     static UIButton* current();
 

@@ -34,6 +34,15 @@
 // - Without multi-touch (the flag of the first event camera) a second touch is ignored while
 //   one is down.
 //
+// The touch model: each touch between its press and its release is one shared Touch, so host
+// code that keeps it (a drag-drop item keeps the touch that pressed it) sees and changes the
+// same touch the event camera works on. During a touch event that touch is the current one;
+// host code may change its fields (the objects, the position, the delta) and the rest of the
+// event uses the changed values, and may make another touch current for the rest of the event.
+// Outside event processing there is no current touch: one that host code sets there stays until
+// the next event-camera update (or the end of the next touch event, which restores what was
+// current before it).
+//
 // Synthetic input either runs inside the call (Press, Move, Release, ...) or is queued for the
 // next event-camera update (Queue...). Main thread only.
 
@@ -41,6 +50,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -82,6 +92,7 @@ public:
         engine::Handle<engine::GameObject> current, pressed, dragged, last;
         bool dragStarted = false;
     };
+    using TouchPtr = std::shared_ptr<Touch>;
 
     struct Hit {
         engine::GameObject* object = nullptr;
@@ -128,7 +139,12 @@ public:
 
     // State of the touch model; the current touch is none outside event processing.
     static Touch* currentTouch();
-    static const std::map<int, Touch>& touches();
+    // The same, shared, for host code that keeps the touch.
+    static TouchPtr currentTouchShared();
+    // Makes the touch (or none) the current one; see the touch model above.
+    static void SetCurrentTouch(TouchPtr touch);
+    // The touches that are down, by id.
+    static const std::map<int, TouchPtr>& touches();
     static engine::GameObject* hoveredObject();
     static engine::GameObject* selectedObject();
     static void SetSelectedObject(engine::GameObject* go);

@@ -62,29 +62,28 @@ bool MultiTouchAllowed() {
     return cameras.empty() || cameras.front()->allowMultiTouch();
 }
 
-// Runs one touch event on a copy of the touch, which is the current touch meanwhile (so
-// callbacks may change it, and may press or release touches, without invalidating it). The
-// copy goes back into the table when the touch is still down.
+// Runs one touch event with the touch as the current one. The scope holds the touch, so
+// callbacks may change it, release it or press others without pulling it from under the
+// event; what was current before comes back at the end.
 class CurrentTouchScope {
 public:
-    explicit CurrentTouchScope(const UICamera::Touch& touch, bool writeBack)
-        : touch_(touch), previous_(Input().current), writeBack_(writeBack) {
-        Input().current = &touch_;
+    explicit CurrentTouchScope(UICamera::TouchPtr touch)
+        : touch_(std::move(touch)), previous_(Input().current) {
+        Input().current = touch_;
+        ++Input().eventDepth;
     }
     ~CurrentTouchScope() {
-        Input().current = previous_;
-        if (!writeBack_)
-            return;
-        auto it = Input().touches.find(touch_.id);
-        if (it != Input().touches.end())
-            it->second = touch_;
+        if (Input().eventDepth > 0)  // a reset inside the event zeroed it
+            --Input().eventDepth;
+        Input().current = std::move(previous_);
     }
-    UICamera::Touch& touch() { return touch_; }
+    CurrentTouchScope(const CurrentTouchScope&) = delete;
+    CurrentTouchScope& operator=(const CurrentTouchScope&) = delete;
+    UICamera::Touch& touch() { return *touch_; }
 
 private:
-    UICamera::Touch touch_;
-    UICamera::Touch* previous_;
-    bool writeBack_;
+    UICamera::TouchPtr touch_;
+    UICamera::TouchPtr previous_;
 };
 
 void Select(GameObject* go) {
@@ -115,10 +114,18 @@ void UpdateHover(GameObject* now) {
 }  // namespace
 
 UICamera::Touch* UICamera::currentTouch() {
+    return Input().current.get();
+}
+
+UICamera::TouchPtr UICamera::currentTouchShared() {
     return Input().current;
 }
 
-const std::map<int, UICamera::Touch>& UICamera::touches() {
+void UICamera::SetCurrentTouch(TouchPtr touch) {
+    Input().current = std::move(touch);
+}
+
+const std::map<int, UICamera::TouchPtr>& UICamera::touches() {
     return Input().touches;
 }
 
@@ -145,13 +152,13 @@ void UICamera::Press(int touchId, Vector2 screenPoint) {
         return;  // already down: a second press without a release is ignored
     if (!input.touches.empty() && !MultiTouchAllowed())
         return;
-    Touch fresh;
-    fresh.id = touchId;
-    fresh.pos = fresh.lastPos = screenPoint;
+    auto fresh = std::make_shared<Touch>();
+    fresh->id = touchId;
+    fresh->pos = fresh->lastPos = screenPoint;
     GameObject* hit = HitObject(screenPoint);
-    fresh.current = fresh.pressed = fresh.dragged = fresh.last = hit;
+    fresh->current = fresh->pressed = fresh->dragged = fresh->last = hit;
     input.touches[touchId] = fresh;
-    CurrentTouchScope scope(fresh, true);
+    CurrentTouchScope scope(fresh);
     Touch& touch = scope.touch();
     Send(touch.pressed.get(), onPress, "OnPress", true);
     Select(touch.pressed.get());
@@ -162,7 +169,7 @@ void UICamera::Move(int touchId, Vector2 screenPoint) {
     auto it = input.touches.find(touchId);
     if (it == input.touches.end())
         return;
-    CurrentTouchScope scope(it->second, true);
+    CurrentTouchScope scope(it->second);
     Touch& touch = scope.touch();
     touch.delta = screenPoint - touch.pos;
     touch.lastPos = touch.pos;
@@ -192,7 +199,7 @@ void UICamera::Release(int touchId, Vector2 screenPoint) {
     auto it = input.touches.find(touchId);
     if (it == input.touches.end())
         return;
-    CurrentTouchScope scope(it->second, false);
+    CurrentTouchScope scope(it->second);
     input.touches.erase(it);  // gone before the messages, which may press again
     Touch& touch = scope.touch();
     touch.delta = screenPoint - touch.pos;
@@ -285,6 +292,8 @@ void UICamera::QueueKeyDown(int key) {
 void UICamera::ProcessQueued() {
     auto& input = Input();
     input.lastProcessedFrame = engine::Time::frameCount();
+    if (input.eventDepth == 0)
+        input.current.reset();  // a current touch host code set outside events ends here
     auto queued = std::move(input.queue);
     input.queue.clear();
     for (auto& event : queued)

@@ -1,5 +1,6 @@
 #include "toolkit/UILabel.h"
 
+#include <cmath>
 #include <vector>
 
 #include "engine/ComponentRegistry.h"
@@ -7,23 +8,112 @@
 
 namespace toolkit {
 
+ENGINE_ENUM(Overflow, "UILabel.Overflow")
+    .Value("ShrinkContent", Overflow::ShrinkContent)
+    .Value("ClampContent", Overflow::ClampContent)
+    .Value("ResizeFreely", Overflow::ResizeFreely)
+    .Value("ResizeHeight", Overflow::ResizeHeight);
+ENGINE_ENUM(Alignment, "UILabel.Alignment")
+    .Value("Automatic", Alignment::Automatic)
+    .Value("Left", Alignment::Left)
+    .Value("Center", Alignment::Center)
+    .Value("Right", Alignment::Right)
+    .Value("Justified", Alignment::Justified);
+
 const bool UILabel::registered_ = (engine::DefineComponent<UILabel>("toolkit.UILabel")
                                        .Base<UIWidget>()
                                        .Field("text", &UILabel::text_)
                                        .Field("font", &UILabel::font_)
                                        .Field("fontSize", &UILabel::fontSize_)
                                        .Field("spacingX", &UILabel::spacingX_)
-                                       .Field("spacingY", &UILabel::spacingY_),
+                                       .Field("spacingY", &UILabel::spacingY_)
+                                       .Field("overflowMethod", &UILabel::overflow_)
+                                       .Field("alignment", &UILabel::alignment_),
                                    true);
 
-TextSettings UILabel::printSettings() const {
+void UILabel::SetText(std::string text) {
+    text_ = std::move(text);
+    ProcessText();
+}
+
+void UILabel::SetOverflowMethod(Overflow overflow) {
+    overflow_ = overflow;
+    ProcessText();
+}
+
+void UILabel::SetFont(const engine::Handle<UIFont>& font) {
+    font_ = font;
+    ProcessText();
+}
+
+const FontDescription& UILabel::fontDescription() const {
+    const UIFont* font = font_.get();
+    return font ? font->description() : fontDescription_;
+}
+
+void UILabel::SetFontDescription(const FontDescription& description) {
+    fontDescription_ = description;
+    ProcessText();
+}
+
+void UILabel::SetFontSize(int size) {
+    fontSize_ = size;
+    ProcessText();
+}
+
+void UILabel::SetSpacingX(int spacing) {
+    spacingX_ = spacing;
+    ProcessText();
+}
+
+void UILabel::SetSpacingY(int spacing) {
+    spacingY_ = spacing;
+    ProcessText();
+}
+
+void UILabel::OnEnable() {
+    UIWidget::OnEnable();
+    ProcessText();
+}
+
+TextSettings UILabel::SettingsAt(int fontSize) const {
     TextSettings s;
-    s.font = fontDescription_;
-    s.fontSize = fontSize_;
+    s.font = fontDescription();
+    s.fontSize = fontSize;
     s.spacingX = spacingX_;
     s.spacingY = spacingY_;
     s.regionWidth = wrapWidth();
+    s.regionHeight = overflow_ == Overflow::ClampContent ? height_ : 0;
+    s.alignment = alignment_;
     return s;
+}
+
+int UILabel::finalFontSize() const {
+    if (overflow_ != Overflow::ShrinkContent || text_.empty())
+        return fontSize_;
+    // Sizes step down one at a time, as a fit at one size says nothing of the next smaller
+    // one when wrapping changes; a text too large even at size 1 prints at 1.
+    const auto w = static_cast<float>(width_), h = static_cast<float>(height_);
+    for (int size = fontSize_; size > 1; --size) {
+        TextPrinter::Update(SettingsAt(size));
+        engine::Vector2 printed = TextPrinter::CalculatePrintedSize(text_);
+        if (printed.x <= w && printed.y <= h)
+            return size;
+    }
+    return fontSize_ > 1 ? 1 : fontSize_;
+}
+
+TextSettings UILabel::printSettings() const {
+    return SettingsAt(finalFontSize());
+}
+
+void UILabel::ProcessText() {
+    if (overflow_ != Overflow::ResizeFreely && overflow_ != Overflow::ResizeHeight)
+        return;
+    engine::Vector2 printed = printedSize();
+    if (overflow_ == Overflow::ResizeFreely)
+        SetWidth(static_cast<int>(std::ceil(printed.x)));
+    SetHeight(static_cast<int>(std::ceil(printed.y)));
 }
 
 std::string UILabel::processedText() const {

@@ -4,7 +4,8 @@
 // starting render queue (3000 by default) and each further call takes the next queue.
 //
 // Clipping, in the panel's own (local) units:
-// - the mode: None, or SoftClip (widgets are cut off at the edges of the clip region);
+// - the mode: None, or SoftClip (content is meant to be cut off at the edges of the clip
+//   region; the recorded draw calls keep whole widgets, and effects read the region);
 // - the base clip region (centre x, centre y, width, height), as set by data or code;
 // - the clip offset (x, y), which scrolling changes by the opposite of the panel's movement,
 //   so that the region stays where it is on screen while the content moves;

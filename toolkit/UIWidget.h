@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Handle.h"
 #include "engine/Math.h"
 #include "engine/MonoBehaviour.h"
 #include "toolkit/UIDrawCalls.h"
@@ -81,6 +82,20 @@ public:
     engine::MonoBehaviour* rectParent() const;
     // Tells every widget which of the calls drew it (the draw calls' build runs this).
     static void NoteDrawCalls(const std::vector<UIDrawCall>& calls);
+    // Anchors (UIWidgetAnchors.cpp). Each edge may follow a target: the target's widget
+    // rectangle (or, without a widget, its position) in this widget's parent space; the edge
+    // sits at relative (0 the target's left or bottom edge, 1 its right or top edge) plus
+    // absolute units. UpdateAnchors moves and resizes the widget to its anchored edges; edges
+    // without a target stay. The widget is taken as unrotated and unscaled in its parent.
+    struct AnchorPoint {
+        engine::Handle<engine::Transform> target;
+        float relative = 0;
+        int absolute = 0;
+    };
+    AnchorPoint leftAnchor{{}, 0, 0}, rightAnchor{{}, 1, 0};
+    AnchorPoint bottomAnchor{{}, 0, 0}, topAnchor{{}, 1, 0};
+    bool isAnchored() const;
+    void UpdateAnchors();
 
 protected:
     // Kinds append their geometry; the base draws nothing.

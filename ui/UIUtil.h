@@ -14,7 +14,7 @@
 // 2D interface layer, and go back to it through their panel's recycling. Interface effects
 // are ordered by the effect depth anchor the effects code installs (IEffectDepthAnchor).
 //
-// Not yet here: the grid reset, anchor updates, tween resets, renderer parameters through
+// Not yet here: renderer parameters through
 // property blocks, effect render queues and particle systems.
 
 #include <array>
@@ -140,6 +140,18 @@ public:
     // An instance of "Effect/UIEffect" at the path under parent, anchored to the widget.
     static engine::GameObject* GetUIEffect(std::string_view path, engine::Transform* parent,
                                            toolkit::UIWidget* widget, int offset = 1);
+
+    // Every toolkit widget in the hierarchy, inactive ones included, from the last found to
+    // the first, updates its anchors.
+    static void UpdateAnchorsAllChildren(engine::GameObject* object);
+    // The object's position tween goes to its from value; its rotation tween to the rotation
+    // of its from Euler angles. Nothing without the tween.
+    static void ReSetTweenPosition(engine::GameObject* object);
+    static void ReSetTweenRotation(engine::GameObject* object);
+    // The grid reset: when the object's parent has a toolkit scroll view, its position is
+    // reset; when the object has a toolkit grid, its reposition-now flag is set and it is
+    // repositioned at once (ui/UIUtilGrid.cpp).
+    static void RestGrid(engine::GameObject* grid);
 
     static inline std::string textureFormat = "Texture/{0}";
     // The toolkit root, found on first use and again once the kept one was destroyed.

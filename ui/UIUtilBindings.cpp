@@ -172,4 +172,14 @@ void UiBindings::BindInterfaceUtilities(luabind::State& state) {
                                 float offY) { UIUtil::WorldToUI(target, source, offY); })
         .Static("WorldToView", [](engine::Vector3 world) { return UIUtil::WorldToView(world); })
         .Static("GetMainUICamera", [] { return UIUtil::GetMainUICamera(); });
+    // Anchor updates and tween resets take the scene object.
+    cls.Static("UpdateAnchorsAllChildren",
+               [](GameObject* object) { UIUtil::UpdateAnchorsAllChildren(object); })
+        .Static("ReSetTweenPosition",
+                [](GameObject* object) { UIUtil::ReSetTweenPosition(object); })
+        .Static("ReSetTweenRotation",
+                [](GameObject* object) { UIUtil::ReSetTweenRotation(object); });
+    // The grid reset (ui/UIUtilGrid.cpp).
+    cls.Static("RestGrid", [](GameObject* grid) { UIUtil::RestGrid(grid); })
+        .Static("RestGrid", [](Component* c) { UIUtil::RestGrid(ObjectOf(c)); });
 }

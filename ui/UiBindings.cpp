@@ -67,4 +67,6 @@ void UiBindings::Bind(luabind::State& state) {
     BindSymbolLabel(state);
     BindLocalize(state);
     BindInterfaceUtilities(state);
+    BindListItems(state);
+    BindLists(state);
 }

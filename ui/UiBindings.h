@@ -20,6 +20,11 @@ public:
     static void BindLocalize(luabind::State& state);
     // The interface utilities' lookups (ui/UIUtilBindings.cpp).
     static void BindInterfaceUtilities(luabind::State& state);
+    // The drag-drop listener, the script-table grid item and the grid builder
+    // (ui/ListItemBindings.cpp).
+    static void BindListItems(luabind::State& state);
+    // The curved row and the centring that reports to scripts (ui/ListsBindings.cpp).
+    static void BindLists(luabind::State& state);
 
     UiBindings() = delete;
 };

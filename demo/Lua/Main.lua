@@ -20,7 +20,8 @@ function OnUpdate(deltaTime, unscaledDeltaTime)
     if FrameCount == 30 then
         Say("Main: {0} frames so far", FrameCount)
     end
-    if (DemoReplied and DemoTweenEnded ~= false) or FrameCount == DEMO_FRAMES then
+    if (DemoReplied and DemoTweenEnded ~= false and DemoEffectsDone ~= false) or
+        FrameCount == DEMO_FRAMES then
         if not DemoReplied then
             Say("Main: no answer from the game server after {0} frames", FrameCount)
         end
@@ -162,4 +163,5 @@ end
 require("SplitDemo")
 require("PanelsDemo")
 require("TextDemo")
+require("EffectsDemo")
 require("VideoDemo")

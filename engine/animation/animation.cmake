@@ -3,6 +3,7 @@
 target_sources(engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Animation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AnimationClip.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AnimationCurve.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AnimatorController.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Animator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AnimatorOverrideController.cpp

@@ -183,6 +183,41 @@ TEST_F(RenderPassTest, PassesRenderedInsideCallbacksNestAfterTheirOuterPass) {
     EXPECT_TRUE(frame.post.empty());
 }
 
+TEST_F(RenderPassTest, AReflectionRenderedInWillRenderObjectRecordsItsOwnSettings) {
+    // What a mirror does: before its surface is drawn, render a hidden camera with back faces
+    // inverted and no pixel lights into a texture, then put everything back.
+    Camera* main = MakeCamera("Main", 0);
+    MakeCamera("Side", 1);
+    Camera* reflection = MakeCamera("Reflection", 0);
+    reflection->SetEnabled(false);
+    auto* texture = engine::Asset::Make<RenderTexture>(256, 256, 16);
+    texture->SetName("__MirrorReflection1");
+    reflection->SetTargetTexture(texture);
+    auto* mirror = MakeDrawn("Mirror");
+    int lights = engine::QualitySettings::pixelLightCount();
+    int reflections = 0;
+    mirror->action = [&](const std::string& callback) {
+        if (callback != "OnWillRenderObject" || Camera::current() == reflection)
+            return;
+        ++reflections;
+        engine::QualitySettings::SetPixelLightCount(0);
+        engine::GL::SetInvertCulling(true);
+        reflection->Render();
+        engine::GL::SetInvertCulling(false);
+        engine::QualitySettings::SetPixelLightCount(lights);
+    };
+    const auto& frame = Frame();
+    EXPECT_EQ(reflections, 2);  // once per camera draw of the surface
+    EXPECT_EQ(PassNames(frame), (Lines{"Main", "Reflection(hand)", "Side", "Reflection(hand)"}));
+    EXPECT_FALSE(frame.passes[0].invertCulling);
+    EXPECT_EQ(frame.passes[0].pixelLightCount, lights);
+    EXPECT_TRUE(frame.passes[1].invertCulling);
+    EXPECT_EQ(frame.passes[1].pixelLightCount, 0);
+    EXPECT_EQ(frame.passes[1].targetName, "__MirrorReflection1");
+    EXPECT_EQ(frame.passes[0].draws.size(), 1u);
+    EXPECT_EQ(main->targetTexture().get(), nullptr);
+}
+
 TEST_F(RenderPassTest, RenderingItselfFromPostRenderStopsAtTheNestingBound) {
     Camera* cam = MakeCamera("Loop", 0);
     auto* post = cam->gameObject()->AddComponent<RenderProbe>();
@@ -201,14 +236,17 @@ TEST_F(RenderPassTest, MaterialChangesMadeInWillRenderObjectAreDrawn) {
     auto* shader = engine::Asset::Make<engine::Shader>("Mirror/Surface");
     auto* material = engine::Asset::Make<engine::Material>(shader, "MirrorMat");
     probe->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+    auto* reflection = engine::Asset::Make<RenderTexture>(64, 64, 16);
+    reflection->SetName("__MirrorReflection9");
     probe->action = [&](const std::string& callback) {
         if (callback == "OnWillRenderObject")
-            probe->GetComponent<engine::MeshRenderer>()->SetRenderQueue(2500);
+            material->SetTexture("_ReflectionTex", reflection);
     };
     const auto& draw = Frame().passes.at(0).draws.at(0);
     EXPECT_EQ(draw.layer, 3);
     EXPECT_EQ(draw.materialName, "MirrorMat");
-    EXPECT_TRUE(draw.textures.empty());
+    EXPECT_EQ(draw.textures,
+              (std::vector<engine::DrawTextureRecord>{{"_ReflectionTex", "__MirrorReflection9"}}));
 }
 
 TEST_F(RenderPassTest, VisibilityFollowsFramesDrawnAndNotDrawn) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "toolkit/UICamera.h"
@@ -12,8 +13,9 @@
 namespace toolkit::detail {
 
 struct InputState {
-    std::map<int, UICamera::Touch> touches;
-    UICamera::Touch* current = nullptr;
+    std::map<int, UICamera::TouchPtr> touches;
+    UICamera::TouchPtr current;
+    int eventDepth = 0;  // touch events running (nested ones included)
     engine::Handle<engine::GameObject> hovered;
     engine::Handle<engine::GameObject> selected;
     engine::Vector2 mousePosition;
