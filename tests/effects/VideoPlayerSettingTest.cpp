@@ -157,4 +157,16 @@ TEST_F(VideoPlayerSettingTest, NamesThatLeaveTheVideoFolderAreRefused) {
     EXPECT_FALSE(setting->m_luaLoopPointReached.Alive());
 }
 
+TEST_F(VideoPlayerSettingTest, WithoutAVideoPlayerItLogsAndPlaysNothing) {
+    engine::Log::ClearCapture();
+    auto* alone = engine::GameObject::Create("Bare")->AddComponent<VideoPlayerSetting>();
+    EXPECT_EQ(engine::Log::CountCaptured(engine::LogKind::Error, "finds no video player"), 1u);
+    lua->Set("alone", alone);
+    Run(R"(alone:PlayVideo("intro", function() end, ""))");
+    EXPECT_EQ(alone->file_SaveUrl, AssetConst::localStreamURI() + "video/intro");
+    EXPECT_EQ(alone->runningRoutineCount(), 0u) << "the routine ends at once";
+    player->Step(0.1);
+    engine::Object::DestroyImmediate(alone->gameObject());
+}
+
 }  // namespace
