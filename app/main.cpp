@@ -38,6 +38,7 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
+#include "engine/video/VideoPlayer.h"
 #include "host/core/Engine.h"
 #include "host/core/GameConfig.h"
 #include "host/core/HostLinks.h"
@@ -155,6 +156,23 @@ void InstallFrontEnd() {
     };
 }
 
+// The video players' loop points: the first one raised, with the packaged root shortened.
+void PrintVideoSummary() {
+    const auto& loops = engine::VideoPlayer::loopPoints();
+    if (loops.empty()) {
+        std::printf("  video:          no loop point reached\n");
+        return;
+    }
+    std::string url = loops.front().url;
+    const std::string data = engine::Application::dataPath();
+    if (!data.empty() && url.rfind(data, 0) == 0)
+        url = "<app>" + url.substr(data.size());
+    std::printf(
+        "  video:          loop point of %s on '%s' at frame %d, %zu listener(s); %zu in all\n",
+        url.c_str(), loops.front().objectName.c_str(), loops.front().frame, loops.front().handlers,
+        loops.size());
+}
+
 // What the run went through, printed at its end.
 void PrintSummary(long frames, long startedAtFrame) {
     const auto& record = TerminalLoadPanel::record();
@@ -195,6 +213,7 @@ void PrintSummary(long frames, long startedAtFrame) {
         std::printf("  guide mask:     %s\n", masked.c_str());
     else
         std::printf("  guide mask:     no masked frame\n");
+    PrintVideoSummary();
     std::fflush(stdout);
 }
 

@@ -28,6 +28,7 @@ struct AppState {
     std::set<int> keysDownNextFrame;
     std::set<int> keysDownThisFrame;
     float batteryLevel = -1.0f;
+    bool supportsDepthRenderTextures = true;
 };
 
 // Paths are read from worker threads (downloads, unpacking), written only during set-up.
@@ -217,6 +218,12 @@ float SystemInfo::batteryLevel() {
 }
 void SystemInfo::SetBatteryLevel(float level) {
     State().batteryLevel = level;
+}
+bool SystemInfo::supportsDepthRenderTextures() {
+    return State().supportsDepthRenderTextures;
+}
+void SystemInfo::SetSupportsDepthRenderTextures(bool supported) {
+    State().supportsDepthRenderTextures = supported;
 }
 
 }  // namespace engine

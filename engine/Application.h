@@ -123,6 +123,9 @@ public:
     // 0 to 1; -1 when the platform does not know.
     static float batteryLevel();
     static void SetBatteryLevel(float level);
+    // Whether the device can render depth into textures; true unless a test says otherwise.
+    static bool supportsDepthRenderTextures();
+    static void SetSupportsDepthRenderTextures(bool supported);
 };
 
 }  // namespace engine

@@ -1,0 +1,6 @@
+#include "effects/DramMarkers.h"
+
+#include "engine/ComponentRegistry.h"
+
+ENGINE_COMPONENT(DramEvent, "DramEvent");
+ENGINE_COMPONENT(DramTimeLine, "DramTimeLine");
