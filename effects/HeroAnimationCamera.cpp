@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Transform.h"
 #include "host/script/LuaClientSLV.h"
+#include "luabind/DebugLog.h"
 #include "toolkit/UIRoot.h"
 #include "toolkit/UITexture.h"
 #include "ui/AspectUtility.h"
@@ -34,8 +35,8 @@ int HeroAnimationCamera::TextureAntiAliasing() {
     std::int64_t samples = answer.AsInteger();
     if (samples == 1 || samples == 2 || samples == 4 || samples == 8)
         return static_cast<int>(samples);
-    engine::Log::Warning(std::string(kAntiAliasingFunction) + " answered " +
-                         std::to_string(samples) + "; previews use 1 sample");
+    luabind::DebugLog::Warning(std::string(kAntiAliasingFunction) + " answered " +
+                               std::to_string(samples) + "; previews use 1 sample");
     return 1;
 }
 

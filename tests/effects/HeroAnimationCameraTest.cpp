@@ -152,6 +152,10 @@ TEST_F(HeroAnimationCameraTest, TheScriptsAntiAliasingIsUsedAndAnyOtherCountThan
         ASSERT_NE(p.camera->targetRenderTexture(), nullptr);
         EXPECT_EQ(p.camera->targetRenderTexture()->antiAliasing(), c.samples) << c.answer;
         EXPECT_EQ(Global<int>("calls"), 1) << c.answer;
+        EXPECT_EQ(Logged(engine::LogKind::Warning, "previews use 1 sample"),
+                  c.samples == 1 && c.answer != "nil" ? 1u : 0u)
+            << c.answer;
+        engine::Log::ClearCapture();
         engine::Object::DestroyImmediate(p.panel);
         engine::Object::DestroyImmediate(LuaClientSLV::Instance()->gameObject());
     }
