@@ -236,14 +236,18 @@ TEST_F(HeroAnimationCameraTest, AdjustedEffectsAreRescaledAgainstTheInterfaceRoo
 TEST_F(HeroAnimationCameraTest, ScriptsSeeTheSlotCountTheCameraAndTheSizes) {
     QuietEntry();
     StartHost();
-    Preview p = MakePreview("P");
+    Preview p = MakePreview("P", [](Preview& p) {
+        p.hero->effectAjustObj.push_back(p.root->transform()->Find("Body")->gameObject());
+    });
     Run(R"(
         local hero = GameObject.Find('PPanel/P'):GetComponent('HeroAnimationCamera')
         slots = HeroAnimationCamera.index
         cameraName = hero.heroCamera.gameObject.name
         width = hero.texture_width
         hero.cameraSize = 4
+        adjusted = hero.effectAjustObj[1].name
     )");
+    EXPECT_EQ(Global<std::string>("adjusted"), "Body");
     EXPECT_EQ(Global<int>("slots"), 1);
     EXPECT_EQ(Global<std::string>("cameraName"), "Cam");
     EXPECT_EQ(Global<int>("width"), 512);

@@ -11,6 +11,7 @@
 #include "effects/FlatMirror.h"
 #include "effects/Mirror.h"
 #include "engine/MonoBehaviour.h"
+#include "engine/SceneManager.h"
 #include "engine/Transform.h"
 #include "tests/effects/EffectsFixture.h"
 
@@ -344,6 +345,47 @@ TEST_F(MirrorTest, ANonFlatMirrorUsesTheDirectionFromTheViewerAsItsNormal) {
     ExpectNear(reflections[0]->worldToCamera, main->worldToCameraMatrix() * reflect);
     ExpectNear(reflections[0]->worldToCamera.inverse().MultiplyPoint(Vector3{0, 0, 0}),
                {0, 0, 4.14f});
+}
+
+}  // namespace
+}  // namespace effects_testing
+
+namespace effects_testing {
+namespace {
+
+// Scene data places the mirror and names its viewing camera; the layers it reflects never
+// include layer 4.
+TEST_F(MirrorTest, AMirrorPlacedBySceneDataReflectsForTheCameraItNames) {
+    dir.Write("app/Scenes/Pool.json", R"({"objects": [
+      {"name": "Viewer", "id": "viewer", "transform": {"localPosition": [0, 1, 0]},
+       "components": [{"type": "engine.Camera", "enabled": false}]},
+      {"name": "Main", "transform": {"localPosition": [0, 1, -3]},
+       "components": [{"type": "engine.Camera"}]},
+      {"name": "Water", "components": [
+         {"type": "engine.MeshRenderer"},
+         {"type": "FlatMirror", "fields": {"mirrorCamera": {"object": "viewer"},
+                                           "m_TextureSize": 128, "m_ReflectLayers": 49,
+                                           "m_DisablePixelLights": false}}]}
+    ]})");
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Pool"));
+    Frame();
+    auto* water = GameObject::Find("Water");
+    ASSERT_NE(water, nullptr);
+    auto* shader = engine::Asset::Make<engine::Shader>("Effects/Pool",
+                                                       std::vector<std::string>{"_ReflectionTex"});
+    water->GetComponent<engine::Renderer>()->SetSharedMaterial(engine::Material::Create(shader));
+    engine::QualitySettings::SetPixelLightCount(2);
+    Frame();
+    auto reflections = ReflectionPasses();
+    ASSERT_EQ(reflections.size(), 1u);
+    auto* flat = water->GetComponent<FlatMirror>();
+    EXPECT_EQ(reflections[0]->cameraName, "Mirror Refl Camera id" +
+                                              std::to_string(flat->GetInstanceID()) + " for " +
+                                              std::to_string(flat->mirrorCamera.id()));
+    EXPECT_EQ(flat->mirrorCamera->name(), "Viewer");
+    EXPECT_EQ(reflections[0]->targetWidth, 128);
+    EXPECT_EQ(reflections[0]->cullingMask, 33);
+    EXPECT_EQ(reflections[0]->pixelLightCount, 2) << "pixel lights left on";
 }
 
 }  // namespace
