@@ -117,6 +117,8 @@ TEST_F(GuideMaskTest, BothMasksDrawTheSceneQuadFirstThenGreyThenTheMaskPass) {
     auto* sceneMask = GuideSceneMaskEffect::instance();
     ASSERT_TRUE(sceneMask);
     EXPECT_EQ(sceneMask->cutoutMaskMat()->GetTexture("_MainTex"), textures->screenBlurRT());
+    ASSERT_TRUE(sceneMask->sd());
+    EXPECT_EQ(sceneMask->sd()->name(), "DepthOnly");
 
     // The mask camera clips to -28..-8: only the marked button (z -11) shows through it.
     const CameraPassRecord* mask = PassOf(frame, "GuideMaskEffect");
@@ -217,6 +219,39 @@ TEST_F(GuideMaskTest, TheSceneMaskPutsBackLayersOfEveryTargetAndTheCameraMasks) 
     EXPECT_EQ(mainCamera->cullingMask(), cullingMask);
     EXPECT_EQ(engine::GameObject::Find("xx"), nullptr);
     EXPECT_EQ(GuideSceneMaskEffect::instance(), nullptr);
+}
+
+// A tutorial step that stops the scene mask and applies the next one in the same frame: the
+// stopped mask ends with the frame, and its end must not undo what the new one relies on.
+TEST_F(GuideMaskTest, ASceneMaskAppliedInTheFrameOfAStopKeepsLayersAndCameraMasks) {
+    auto* other = Drawn("Other", 4, nullptr);
+    mainCamera->SetCullingMask(1 | (1 << 4));
+    const int eventMask = mainCamera->eventMask();
+    struct Step {
+        engine::GameObject* next;  // the target applied right after the stop
+        int heroLayer;             // the hero's layer once the frame has ended
+    };
+    for (Step step : {Step{hero, 22}, Step{other, 0}}) {
+        GuideSceneMaskEffect::ApplyGuideSceneMaskEffect(hero, true);
+        Frame();
+        GuideSceneMaskEffect::StopGuideSceneMaskEffect();
+        GuideSceneMaskEffect::ApplyGuideSceneMaskEffect(step.next, true);
+        Frame();
+        const FrameRecord& frame = Frame();
+        EXPECT_EQ(step.next->layer(), 22) << step.next->name();
+        EXPECT_EQ(hero->layer(), step.heroLayer) << step.next->name();
+        EXPECT_EQ(mainCamera->eventMask(), 1 << 22) << step.next->name();
+        EXPECT_EQ(mainCamera->cullingMask(), 1 | (1 << 4) | (1 << 22)) << step.next->name();
+        ASSERT_TRUE(PassOf(frame, "xx", 1));
+        EXPECT_EQ(Drawn(*PassOf(frame, "xx", 1)), (Lines{step.next->name()}));
+        GuideSceneMaskEffect::StopGuideSceneMaskEffect();
+        Frame();
+        EXPECT_EQ(hero->layer(), 0) << step.next->name();
+        EXPECT_EQ(hero->transform()->GetChild(0)->gameObject()->layer(), 3);
+        EXPECT_EQ(other->layer(), 4) << step.next->name();
+        EXPECT_EQ(mainCamera->eventMask(), eventMask) << step.next->name();
+        EXPECT_EQ(mainCamera->cullingMask(), 1 | (1 << 4)) << step.next->name();
+    }
 }
 
 TEST_F(GuideMaskTest, WithoutShaderTexturesTheSceneMaskWarnsOnceAndDrawsNothing) {
