@@ -154,6 +154,11 @@ void GuideSceneMaskEffect::OnPostRender() {
 }
 
 void GuideSceneMaskEffect::DoPostRender() {
+    DrawMask();
+}
+
+// The mask texture over the interface camera's picture.
+void GuideSceneMaskEffect::DrawMask() {
     RenderTextureMgr* textures = RenderTextureMgr::instance();
     engine::Material* mat = cutoutMaskMat_.get();
     if (!textures || !mat)

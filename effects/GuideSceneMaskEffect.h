@@ -27,6 +27,8 @@ public:
     static void StopGuideSceneMaskEffect();
 
     void InitEffect(engine::GameObject* target, bool grey);
+    // The mask texture laid over the main interface camera's picture (one quad).
+    void DrawMask();
 
     bool useGreyMask = true;
     engine::Camera* cacheCamera() const { return cacheCamera_.get(); }
