@@ -188,8 +188,11 @@ void GuideSceneMaskEffect::OnDestroy() {
         engine::Object::Destroy(copy->gameObject());
     RestoreTargetLayers();
     if (engine::Camera* guide = cacheCamera_.get(); guide && !masksHandedOver_) {
-        guide->SetEventMask(savedEventMask_);
-        guide->SetCullingMask(savedCullingMask_);
+        // Only what the mask changed goes back: changes others made meanwhile stay.
+        if (guide->eventMask() == kDisplayBit)
+            guide->SetEventMask(savedEventMask_);
+        guide->SetCullingMask((guide->cullingMask() & ~kDisplayBit) |
+                              (savedCullingMask_ & kDisplayBit));
     }
     if (g_instance.get() == this)
         g_instance.reset();

@@ -254,6 +254,26 @@ TEST_F(GuideMaskTest, ASceneMaskAppliedInTheFrameOfAStopKeepsLayersAndCameraMask
     }
 }
 
+TEST_F(GuideMaskTest, TheSceneMaskPutsBackOnlyWhatItChangedOnTheGuideCamera) {
+    mainCamera->SetCullingMask(1 | (1 << 4));
+    mainCamera->SetEventMask(1 | (1 << 4));
+    GuideSceneMaskEffect::ApplyGuideSceneMaskEffect(hero, true);
+    EXPECT_EQ(mainCamera->cullingMask(), 1 | (1 << 4) | (1 << 22));
+    // The scripts hide layer 4 while the mask is up.
+    mainCamera->SetCullingMask(1 | (1 << 22));
+    GuideSceneMaskEffect::StopGuideSceneMaskEffect();
+    Frame();
+    EXPECT_EQ(mainCamera->cullingMask(), 1);
+    EXPECT_EQ(mainCamera->eventMask(), 1 | (1 << 4));
+    // An event mask someone set while the mask was up stays as they set it.
+    GuideSceneMaskEffect::ApplyGuideSceneMaskEffect(hero, true);
+    mainCamera->SetEventMask(1 << 3);
+    GuideSceneMaskEffect::StopGuideSceneMaskEffect();
+    Frame();
+    EXPECT_EQ(mainCamera->eventMask(), 1 << 3);
+    EXPECT_EQ(mainCamera->cullingMask(), 1);
+}
+
 TEST_F(GuideMaskTest, WithoutShaderTexturesTheSceneMaskWarnsOnceAndDrawsNothing) {
     engine::Object::DestroyImmediate(textures);
     GuideSceneMaskEffect::ApplyGuideSceneMaskEffect(hero, true);
