@@ -330,3 +330,28 @@ applied = true
 
 }  // namespace
 }  // namespace effects_testing
+
+namespace effects_testing {
+namespace {
+
+// A scene without the interface root or the main camera: the masks have no camera to sit on.
+class GuideMaskWithoutCamerasTest : public EffectsFixture {};
+
+TEST_F(GuideMaskWithoutCamerasTest, ApplyWithoutItsCameraWarnsAndMakesNothing) {
+    auto* target = engine::GameObject::Create("Target");
+    GuideMaskEffect::ApplyGuideMaskEffect({target}, true);
+    EXPECT_EQ(GuideMaskEffect::instance(), nullptr);
+    EXPECT_EQ(target->GetComponent<FocusUIObject>(), nullptr);
+    EXPECT_FALSE(Core::Scene::disableTouch());
+    EXPECT_EQ(engine::Log::CountCaptured(engine::LogKind::Warning, "no main interface camera"), 1u);
+    GuideSceneMaskEffect::ApplyGuideSceneMaskEffect(target, true);
+    EXPECT_EQ(GuideSceneMaskEffect::instance(), nullptr);
+    EXPECT_EQ(target->layer(), 0);
+    EXPECT_EQ(engine::Log::CountCaptured(engine::LogKind::Warning, "no main camera"), 1u);
+    player->Step(0.1);
+    GuideMaskEffect::StopGuideMaskEffect();
+    GuideSceneMaskEffect::StopGuideSceneMaskEffect();
+}
+
+}  // namespace
+}  // namespace effects_testing
