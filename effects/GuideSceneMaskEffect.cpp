@@ -14,6 +14,8 @@
 
 namespace {
 engine::Handle<GuideSceneMaskEffect> g_instance;
+// The mask last stopped: it lives until the end of the frame.
+engine::Handle<GuideSceneMaskEffect> g_stopped;
 constexpr int kDisplayBit = 1 << GuideSceneMaskEffect::DISPLAY_LAYER;
 
 void CollectLayers(engine::GameObject* go,
@@ -48,8 +50,10 @@ void GuideSceneMaskEffect::ApplyGuideSceneMaskEffect(engine::GameObject* target,
 }
 
 void GuideSceneMaskEffect::StopGuideSceneMaskEffect() {
-    if (GuideSceneMaskEffect* mask = g_instance.get())
+    if (GuideSceneMaskEffect* mask = g_instance.get()) {
         engine::Object::Destroy(mask);
+        g_stopped = mask;
+    }
     g_instance.reset();
 }
 
@@ -74,6 +78,19 @@ void GuideSceneMaskEffect::RestoreTargetLayers() {
     savedLayers_.clear();
 }
 
+// A stopped mask's own end would put back the camera masks and layers that this one relies
+// on; this one puts them back at its end instead.
+void GuideSceneMaskEffect::TakeOverFrom(GuideSceneMaskEffect& stopped) {
+    if (cacheCamera_ && stopped.cacheCamera_ == cacheCamera_ && !stopped.masksHandedOver_) {
+        savedEventMask_ = stopped.savedEventMask_;
+        savedCullingMask_ = stopped.savedCullingMask_;
+        stopped.masksHandedOver_ = true;
+    }
+    savedLayers_ = std::move(stopped.savedLayers_);
+    stopped.savedLayers_.clear();
+    targetObj_ = stopped.targetObj_;
+}
+
 void GuideSceneMaskEffect::Awake() {
     sd_ = EffectShaders::Load("DepthOnly");
     engine::Camera* guide = GuideMainCamera::current();
@@ -81,6 +98,10 @@ void GuideSceneMaskEffect::Awake() {
     if (guide) {
         savedEventMask_ = guide->eventMask();
         savedCullingMask_ = guide->cullingMask();
+    }
+    if (GuideSceneMaskEffect* stopped = g_stopped.get(); stopped && stopped != this)
+        TakeOverFrom(*stopped);
+    if (guide) {
         guide->SetEventMask(kDisplayBit);
         guide->SetCullingMask(guide->cullingMask() | kDisplayBit);
     }
@@ -133,6 +154,11 @@ void GuideSceneMaskEffect::OnPostRender() {
 }
 
 void GuideSceneMaskEffect::DoPostRender() {
+    DrawMask();
+}
+
+// The mask texture over the interface camera's picture.
+void GuideSceneMaskEffect::DrawMask() {
     RenderTextureMgr* textures = RenderTextureMgr::instance();
     engine::Material* mat = cutoutMaskMat_.get();
     if (!textures || !mat)
@@ -161,9 +187,12 @@ void GuideSceneMaskEffect::OnDestroy() {
     if (engine::Camera* copy = copyCamera_.get())
         engine::Object::Destroy(copy->gameObject());
     RestoreTargetLayers();
-    if (engine::Camera* guide = cacheCamera_.get()) {
-        guide->SetEventMask(savedEventMask_);
-        guide->SetCullingMask(savedCullingMask_);
+    if (engine::Camera* guide = cacheCamera_.get(); guide && !masksHandedOver_) {
+        // Only what the mask changed goes back: changes others made meanwhile stay.
+        if (guide->eventMask() == kDisplayBit)
+            guide->SetEventMask(savedEventMask_);
+        guide->SetCullingMask((guide->cullingMask() & ~kDisplayBit) |
+                              (savedCullingMask_ & kDisplayBit));
     }
     if (g_instance.get() == this)
         g_instance.reset();

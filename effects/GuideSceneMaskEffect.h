@@ -7,7 +7,8 @@
 //
 // The target and its descendants move to DISPLAY_LAYER while they are the target; a target
 // that is replaced, and the last one when the mask ends, get their own layers back, and the
-// guide camera gets back the event and culling masks it had.
+// guide camera gets back the event and culling masks it had. A mask applied while a stopped
+// one still waits for the end of the frame takes over what that one would put back.
 
 #include <utility>
 #include <vector>
@@ -26,12 +27,15 @@ public:
     static void StopGuideSceneMaskEffect();
 
     void InitEffect(engine::GameObject* target, bool grey);
+    // The mask texture laid over the main interface camera's picture (one quad).
+    void DrawMask();
 
     bool useGreyMask = true;
     engine::Camera* cacheCamera() const { return cacheCamera_.get(); }
     engine::Camera* CopyCamera() const { return copyCamera_.get(); }
     engine::Material* cutoutMaskMat() const { return cutoutMaskMat_.get(); }
     engine::GameObject* targetObj() const { return targetObj_.get(); }
+    engine::Shader* sd() const { return sd_.get(); }
 
 protected:
     void Awake() override;
@@ -43,6 +47,7 @@ protected:
 
 private:
     void RestoreTargetLayers();
+    void TakeOverFrom(GuideSceneMaskEffect& stopped);
     static const bool registered_;
     engine::Handle<engine::Camera> cacheCamera_;
     engine::Handle<engine::Material> cutoutMaskMat_;
@@ -54,4 +59,6 @@ private:
     int savedEventMask_ = 0;
     int savedCullingMask_ = 0;
     bool warnedNoTextures_ = false;
+    // Another mask took over the camera masks to put back.
+    bool masksHandedOver_ = false;
 };

@@ -117,6 +117,8 @@ TEST_F(GuideMaskTest, BothMasksDrawTheSceneQuadFirstThenGreyThenTheMaskPass) {
     auto* sceneMask = GuideSceneMaskEffect::instance();
     ASSERT_TRUE(sceneMask);
     EXPECT_EQ(sceneMask->cutoutMaskMat()->GetTexture("_MainTex"), textures->screenBlurRT());
+    ASSERT_TRUE(sceneMask->sd());
+    EXPECT_EQ(sceneMask->sd()->name(), "DepthOnly");
 
     // The mask camera clips to -28..-8: only the marked button (z -11) shows through it.
     const CameraPassRecord* mask = PassOf(frame, "GuideMaskEffect");
@@ -219,6 +221,59 @@ TEST_F(GuideMaskTest, TheSceneMaskPutsBackLayersOfEveryTargetAndTheCameraMasks) 
     EXPECT_EQ(GuideSceneMaskEffect::instance(), nullptr);
 }
 
+// A tutorial step that stops the scene mask and applies the next one in the same frame: the
+// stopped mask ends with the frame, and its end must not undo what the new one relies on.
+TEST_F(GuideMaskTest, ASceneMaskAppliedInTheFrameOfAStopKeepsLayersAndCameraMasks) {
+    auto* other = Drawn("Other", 4, nullptr);
+    mainCamera->SetCullingMask(1 | (1 << 4));
+    const int eventMask = mainCamera->eventMask();
+    struct Step {
+        engine::GameObject* next;  // the target applied right after the stop
+        int heroLayer;             // the hero's layer once the frame has ended
+    };
+    for (Step step : {Step{hero, 22}, Step{other, 0}}) {
+        GuideSceneMaskEffect::ApplyGuideSceneMaskEffect(hero, true);
+        Frame();
+        GuideSceneMaskEffect::StopGuideSceneMaskEffect();
+        GuideSceneMaskEffect::ApplyGuideSceneMaskEffect(step.next, true);
+        Frame();
+        const FrameRecord& frame = Frame();
+        EXPECT_EQ(step.next->layer(), 22) << step.next->name();
+        EXPECT_EQ(hero->layer(), step.heroLayer) << step.next->name();
+        EXPECT_EQ(mainCamera->eventMask(), 1 << 22) << step.next->name();
+        EXPECT_EQ(mainCamera->cullingMask(), 1 | (1 << 4) | (1 << 22)) << step.next->name();
+        ASSERT_TRUE(PassOf(frame, "xx", 1));
+        EXPECT_EQ(Drawn(*PassOf(frame, "xx", 1)), (Lines{step.next->name()}));
+        GuideSceneMaskEffect::StopGuideSceneMaskEffect();
+        Frame();
+        EXPECT_EQ(hero->layer(), 0) << step.next->name();
+        EXPECT_EQ(hero->transform()->GetChild(0)->gameObject()->layer(), 3);
+        EXPECT_EQ(other->layer(), 4) << step.next->name();
+        EXPECT_EQ(mainCamera->eventMask(), eventMask) << step.next->name();
+        EXPECT_EQ(mainCamera->cullingMask(), 1 | (1 << 4)) << step.next->name();
+    }
+}
+
+TEST_F(GuideMaskTest, TheSceneMaskPutsBackOnlyWhatItChangedOnTheGuideCamera) {
+    mainCamera->SetCullingMask(1 | (1 << 4));
+    mainCamera->SetEventMask(1 | (1 << 4));
+    GuideSceneMaskEffect::ApplyGuideSceneMaskEffect(hero, true);
+    EXPECT_EQ(mainCamera->cullingMask(), 1 | (1 << 4) | (1 << 22));
+    // The scripts hide layer 4 while the mask is up.
+    mainCamera->SetCullingMask(1 | (1 << 22));
+    GuideSceneMaskEffect::StopGuideSceneMaskEffect();
+    Frame();
+    EXPECT_EQ(mainCamera->cullingMask(), 1);
+    EXPECT_EQ(mainCamera->eventMask(), 1 | (1 << 4));
+    // An event mask someone set while the mask was up stays as they set it.
+    GuideSceneMaskEffect::ApplyGuideSceneMaskEffect(hero, true);
+    mainCamera->SetEventMask(1 << 3);
+    GuideSceneMaskEffect::StopGuideSceneMaskEffect();
+    Frame();
+    EXPECT_EQ(mainCamera->eventMask(), 1 << 3);
+    EXPECT_EQ(mainCamera->cullingMask(), 1);
+}
+
 TEST_F(GuideMaskTest, WithoutShaderTexturesTheSceneMaskWarnsOnceAndDrawsNothing) {
     engine::Object::DestroyImmediate(textures);
     GuideSceneMaskEffect::ApplyGuideSceneMaskEffect(hero, true);
@@ -271,6 +326,31 @@ applied = true
     EXPECT_FALSE(GuideSceneMaskEffect::instance()->useGreyMask);
     EXPECT_EQ(GuideSceneMaskEffect::instance()->targetObj(), hero);
     EXPECT_EQ(hero->layer(), GuideSceneMaskEffect::DISPLAY_LAYER);
+}
+
+}  // namespace
+}  // namespace effects_testing
+
+namespace effects_testing {
+namespace {
+
+// A scene without the interface root or the main camera: the masks have no camera to sit on.
+class GuideMaskWithoutCamerasTest : public EffectsFixture {};
+
+TEST_F(GuideMaskWithoutCamerasTest, ApplyWithoutItsCameraWarnsAndMakesNothing) {
+    auto* target = engine::GameObject::Create("Target");
+    GuideMaskEffect::ApplyGuideMaskEffect({target}, true);
+    EXPECT_EQ(GuideMaskEffect::instance(), nullptr);
+    EXPECT_EQ(target->GetComponent<FocusUIObject>(), nullptr);
+    EXPECT_FALSE(Core::Scene::disableTouch());
+    EXPECT_EQ(engine::Log::CountCaptured(engine::LogKind::Warning, "no main interface camera"), 1u);
+    GuideSceneMaskEffect::ApplyGuideSceneMaskEffect(target, true);
+    EXPECT_EQ(GuideSceneMaskEffect::instance(), nullptr);
+    EXPECT_EQ(target->layer(), 0);
+    EXPECT_EQ(engine::Log::CountCaptured(engine::LogKind::Warning, "no main camera"), 1u);
+    player->Step(0.1);
+    GuideMaskEffect::StopGuideMaskEffect();
+    GuideSceneMaskEffect::StopGuideSceneMaskEffect();
 }
 
 }  // namespace

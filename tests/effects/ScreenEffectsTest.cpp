@@ -143,6 +143,33 @@ heldNow = countHeld()
     EXPECT_EQ(lua->Get<int>("heldNow").value_or(-1), 0);
 }
 
+TEST_F(ScreenEffectsTest, ACallbackThatDestroysTheFadesObjectEndsItsFadeThere) {
+    auto lua = std::make_unique<luabind::State>();
+    lua->OpenLibraries();
+    luabind::RegisterEngineTypes(*lua);
+    EffectsBindings::Register();
+    Core::ScriptBindings::RegisterAll(*lua);
+    ASSERT_TRUE(lua->DoString(R"(
+calls = {}
+local fx = Core.ScreenEffect.instance
+fx:Fade(function() calls[#calls + 1] = "done" end,
+        function() calls[#calls + 1] = "mid"; Object.DestroyImmediate(fx.gameObject) end,
+        Color(0, 0, 0, 1), 0, 0.5, 0.5)
+local again = Core.ScreenEffect.instance
+again:Fade(function() calls[#calls + 1] = "again"; Object.DestroyImmediate(again.gameObject) end,
+           nil, Color(0, 0, 0, 1), 0, 0, 0)
+count = #calls
+)",
+                              "=test"))
+        << engine::Log::Captured().back().text;
+    EXPECT_EQ(lua->Get<int>("count").value_or(-1), 2);  // "mid", then the second fade's end
+    player->StepFrames(4, 0.25);
+    ASSERT_TRUE(lua->DoString("count = #calls", "=test"));
+    EXPECT_EQ(lua->Get<int>("count").value_or(-1), 2) << "neither fade calls anything more";
+    EXPECT_NE(ScreenEffect::instance(), nullptr);  // a new one is made on demand
+    EXPECT_EQ(ScreenEffect::instance()->runningFades(), 0u);
+}
+
 TEST_F(ScreenEffectsTest, ScreenTexturesTakeWholePixelsOfTheScreenSize) {
     BuildScene();
     ASSERT_NE(textures->screenBlurRT(), nullptr);  // made at wake
