@@ -13,9 +13,9 @@
 #include "engine/GameObject.h"
 #include "engine/Player.h"
 #include "tests/support/TempDir.h"
-#include "toolkit/TextPrinter.h"
 #include "toolkit/UIAtlas.h"
-#include "toolkit/UILabel.h"
+#include "toolkit/text/TextPrinter.h"
+#include "toolkit/text/UILabel.h"
 #include "ui/OTManager.h"
 #include "ui/SymbolLabel.h"
 

@@ -11,8 +11,8 @@
 #include "host/core/Engine.h"
 #include "host/core/Logger.h"
 #include "toolkit/UIEventListener.h"
-#include "toolkit/UILabel.h"
 #include "toolkit/UIPanel.h"
+#include "toolkit/text/UILabel.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/render/Camera.h"
-#include "toolkit/UIButtonColor.h"
 #include "toolkit/UITools.h"
+#include "toolkit/controls/UIButtonColor.h"
 
 namespace toolkit {
 

@@ -5,7 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/MonoBehaviour.h"
-#include "toolkit/UIButton.h"
+#include "toolkit/controls/UIButton.h"
 
 class CommonHelpPanel : public engine::MonoBehaviour {
 public:

@@ -10,7 +10,7 @@
 #include "host/core/GameConfig.h"
 #include "platform/SDKHelper.h"
 #include "toolkit/UIEventListener.h"
-#include "toolkit/UILabel.h"
+#include "toolkit/text/UILabel.h"
 #include "ui/SplashPanelHelper.h"
 
 ENGINE_COMPONENT(ExitPanel, "ExitPanel")

@@ -10,7 +10,7 @@
 #include "engine/Handle.h"
 #include "engine/MonoBehaviour.h"
 #include "toolkit/DelegateList.h"
-#include "toolkit/UIButton.h"
+#include "toolkit/controls/UIButton.h"
 
 class ExitPanel : public engine::MonoBehaviour {
 public:

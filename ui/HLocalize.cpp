@@ -6,9 +6,9 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "host/core/GameConfig.h"
-#include "toolkit/UIInput.h"
-#include "toolkit/UILabel.h"
 #include "toolkit/UISprite.h"
+#include "toolkit/controls/UIInput.h"
+#include "toolkit/text/UILabel.h"
 #include "ui/IOTManager.h"
 
 const bool HLocalize::registered_ = [] {

@@ -3,7 +3,7 @@
 
 #include "engine/Handle.h"
 #include "engine/MonoBehaviour.h"
-#include "toolkit/UISlider.h"
+#include "toolkit/controls/UISlider.h"
 
 class LoadLuaPanel : public engine::MonoBehaviour {
 public:

@@ -10,10 +10,10 @@
 #include "engine/Handle.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/Transform.h"
-#include "toolkit/UILabel.h"
-#include "toolkit/UISlider.h"
 #include "toolkit/UISprite.h"
 #include "toolkit/UITexture.h"
+#include "toolkit/controls/UISlider.h"
+#include "toolkit/text/UILabel.h"
 
 class LoadingPanel : public engine::MonoBehaviour {
 public:

@@ -11,8 +11,8 @@
 #include "engine/Handle.h"
 #include "engine/MonoBehaviour.h"
 #include "host/core/Engine.h"
-#include "toolkit/UIButton.h"
-#include "toolkit/UITextList.h"
+#include "toolkit/controls/UIButton.h"
+#include "toolkit/controls/UITextList.h"
 
 class LogPanel : public engine::MonoBehaviour {
 public:

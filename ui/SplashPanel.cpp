@@ -5,10 +5,10 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
 #include "host/core/GameConfig.h"
-#include "toolkit/UIButton.h"
-#include "toolkit/UILabel.h"
 #include "toolkit/UIPanel.h"
 #include "toolkit/UITexture.h"
+#include "toolkit/controls/UIButton.h"
+#include "toolkit/text/UILabel.h"
 #include "ui/AspectUtility.h"
 #include "ui/SplashPanelHelper.h"
 

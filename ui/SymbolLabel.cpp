@@ -8,11 +8,11 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
-#include "toolkit/TextPrinter.h"
 #include "toolkit/UIAtlas.h"
-#include "toolkit/UILabel.h"
 #include "toolkit/UIRoot.h"
 #include "toolkit/UISprite.h"
+#include "toolkit/text/TextPrinter.h"
+#include "toolkit/text/UILabel.h"
 
 engine::Handle<engine::Transform> SymbolLabel::SymbolInfo::symbolPool;
 std::vector<engine::Vector3> SymbolLabel::mTempVerts;

@@ -12,8 +12,8 @@
 #include "luabind/EngineTypes.h"
 #include "luabind/Luabind.h"
 #include "toolkit/UIAtlas.h"
-#include "toolkit/UILabel.h"
 #include "toolkit/UISprite.h"
+#include "toolkit/text/UILabel.h"
 #include "ui/SymbolLabel.h"
 #include "ui/UiBindings.h"
 

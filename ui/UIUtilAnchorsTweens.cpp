@@ -1,9 +1,9 @@
 // The interface utilities' anchor updates and tween resets.
 
 #include "engine/GameObject.h"
-#include "toolkit/TweenPosition.h"
-#include "toolkit/TweenRotation.h"
 #include "toolkit/UIWidget.h"
+#include "toolkit/tween/TweenPosition.h"
+#include "toolkit/tween/TweenRotation.h"
 #include "ui/UIUtil.h"
 
 namespace Core::Utilities {

@@ -30,7 +30,7 @@
 #include "host/script/FolderScriptSource.h"
 #include "luabind/ScriptReader.h"
 #include "tests/delivery/VersionMgrFixture.h"
-#include "toolkit/UILabel.h"
+#include "toolkit/text/UILabel.h"
 
 namespace front_end_testing {
 

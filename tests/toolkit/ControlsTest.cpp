@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "tests/toolkit/UIFixture.h"
-#include "toolkit/UIScrollBar.h"
 #include "toolkit/UITable.h"
-#include "toolkit/UIToggle.h"
 #include "toolkit/UIWidget.h"
+#include "toolkit/controls/UIScrollBar.h"
+#include "toolkit/controls/UIToggle.h"
 
 namespace toolkit_testing {
 namespace {

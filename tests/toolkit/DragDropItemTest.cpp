@@ -9,9 +9,9 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Transform.h"
 #include "tests/toolkit/UIFixture.h"
-#include "toolkit/UIButtonColor.h"
 #include "toolkit/UIDragDropItem.h"
 #include "toolkit/UIEventListener.h"
+#include "toolkit/controls/UIButtonColor.h"
 
 namespace toolkit_testing {
 

@@ -5,7 +5,7 @@
 #include "engine/render/RenderRecord.h"
 #include "tests/toolkit/UIFixture.h"
 #include "toolkit/UIDrawCalls.h"
-#include "toolkit/UILabel.h"
+#include "toolkit/text/UILabel.h"
 
 namespace toolkit_testing {
 namespace {

@@ -13,10 +13,10 @@
 #include "engine/render/Texture.h"
 #include "tests/engine/ContentFixture.h"
 #include "toolkit/AtlasDescription.h"
-#include "toolkit/FontDescriptionJson.h"
 #include "toolkit/UIAtlas.h"
-#include "toolkit/UIFont.h"
-#include "toolkit/UILabel.h"
+#include "toolkit/text/FontDescriptionJson.h"
+#include "toolkit/text/UIFont.h"
+#include "toolkit/text/UILabel.h"
 
 namespace toolkit_testing {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "engine/Asset.h"
 #include "tests/toolkit/UIFixture.h"
-#include "toolkit/TextPrinter.h"
-#include "toolkit/UIFont.h"
-#include "toolkit/UILabel.h"
+#include "toolkit/text/TextPrinter.h"
+#include "toolkit/text/UIFont.h"
+#include "toolkit/text/UILabel.h"
 
 namespace toolkit_testing {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <ostream>
 
-#include "toolkit/ColorMarkup.h"
-#include "toolkit/TextPrinter.h"
+#include "toolkit/text/ColorMarkup.h"
+#include "toolkit/text/TextPrinter.h"
 
 namespace toolkit_testing {
 namespace {

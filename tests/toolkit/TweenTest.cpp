@@ -7,9 +7,9 @@
 
 #include "engine/Time.h"
 #include "tests/toolkit/UIFixture.h"
-#include "toolkit/TweenPosition.h"
-#include "toolkit/TweenRotation.h"
-#include "toolkit/UIPlayTween.h"
+#include "toolkit/tween/TweenPosition.h"
+#include "toolkit/tween/TweenRotation.h"
+#include "toolkit/tween/UIPlayTween.h"
 
 namespace toolkit_testing {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "engine/Transform.h"
 #include "tests/toolkit/UIFixture.h"
-#include "toolkit/UIButton.h"
-#include "toolkit/UIButtonColor.h"
 #include "toolkit/UITools.h"
+#include "toolkit/controls/UIButton.h"
+#include "toolkit/controls/UIButtonColor.h"
 
 namespace toolkit_testing {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/UIFixture.h"
-#include "toolkit/UILabel.h"
+#include "toolkit/text/UILabel.h"
 
 namespace toolkit_testing {
 namespace {

@@ -5,10 +5,10 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/SceneManager.h"
 #include "tests/toolkit/UIFixture.h"
-#include "toolkit/UIButton.h"
-#include "toolkit/UILabel.h"
-#include "toolkit/UISlider.h"
 #include "toolkit/UITexture.h"
+#include "toolkit/controls/UIButton.h"
+#include "toolkit/controls/UISlider.h"
+#include "toolkit/text/UILabel.h"
 
 namespace toolkit_testing {
 namespace {

@@ -3,8 +3,8 @@
 
 #include "engine/ObjectTemplate.h"
 #include "tests/ui/UiFixture.h"
-#include "toolkit/UILabel.h"
-#include "toolkit/UISlider.h"
+#include "toolkit/controls/UISlider.h"
+#include "toolkit/text/UILabel.h"
 #include "ui/LoadPanelView.h"
 
 namespace ui_testing {

@@ -5,7 +5,7 @@
 #include "engine/TextAsset.h"
 #include "engine/audio/AudioClip.h"
 #include "tests/ui/UiFixture.h"
-#include "toolkit/UILabel.h"
+#include "toolkit/text/UILabel.h"
 #include "ui/LoadingPanel.h"
 #include "ui/SplashPanelHelper.h"
 

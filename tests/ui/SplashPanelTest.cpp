@@ -14,10 +14,10 @@
 #include "host/core/GameConfig.h"
 #include "host/core/Threader.h"
 #include "tests/ui/UiFixture.h"
-#include "toolkit/UIButton.h"
-#include "toolkit/UILabel.h"
 #include "toolkit/UIPanel.h"
 #include "toolkit/UITexture.h"
+#include "toolkit/controls/UIButton.h"
+#include "toolkit/text/UILabel.h"
 #include "ui/SplashPanelHelper.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include "engine/render/RenderRecord.h"
 #include "tests/ui/UiFixture.h"
 #include "toolkit/UIAtlas.h"
-#include "toolkit/UILabel.h"
 #include "toolkit/UIPanel.h"
 #include "toolkit/UIRoot.h"
 #include "toolkit/UISprite.h"
+#include "toolkit/text/UILabel.h"
 #include "ui/SymbolLabel.h"
 
 namespace ui_testing {

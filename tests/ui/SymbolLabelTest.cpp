@@ -15,8 +15,8 @@
 #include "luabind/Luabind.h"
 #include "tests/ui/UiFixture.h"
 #include "toolkit/UIAtlas.h"
-#include "toolkit/UILabel.h"
 #include "toolkit/UISprite.h"
+#include "toolkit/text/UILabel.h"
 #include "ui/SymbolLabel.h"
 #include "ui/UiBindings.h"
 
@@ -66,8 +66,8 @@ TEST_F(SymbolLabelTest, MeasurementsFollowTheStarAndTheSpacing) {
         {10, 20, 0, 1, 41, 41, "=****", "\n"},  // 41 > 21, not > 42
         {0, 16, 0, 0, 30, 30, "=", "\n"},       // zero star width: n = 1
         {10, 16, -10, 0, 30, 30, "=", "\n"},    // zero step
-        {10, 0, 0, 0, 30, 30, "=**", ""},      // zero line height: no breaks
-        {10, 16, 0, -40, 30, 30, "=**", ""},   // negative line step
+        {10, 0, 0, 0, 30, 30, "=**", ""},       // zero line height: no breaks
+        {10, 16, 0, -40, 30, 30, "=**", ""},    // negative line step
     };
     for (const Case& c : cases) {
         SymbolLabel* symbols = MakeLabel("x", c.starWidth, c.lineHeight);

@@ -8,8 +8,8 @@
 #include "engine/Color.h"
 #include "engine/Handle.h"
 #include "engine/MonoBehaviour.h"
-#include "toolkit/TextPrinter.h"
-#include "toolkit/UIFont.h"
+#include "toolkit/text/TextPrinter.h"
+#include "toolkit/text/UIFont.h"
 
 namespace toolkit::builtin {
 

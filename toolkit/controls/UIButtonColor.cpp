@@ -1,4 +1,4 @@
-#include "toolkit/UIButtonColor.h"
+#include "toolkit/controls/UIButtonColor.h"
 
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"

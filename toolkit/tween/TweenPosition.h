@@ -3,7 +3,7 @@
 // value reads and sets that position; ReSetting a tween to its start is value = from.
 
 #include "engine/Vector.h"
-#include "toolkit/UITweener.h"
+#include "toolkit/tween/UITweener.h"
 
 namespace toolkit {
 

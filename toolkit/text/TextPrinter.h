@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "engine/Vector.h"
-#include "toolkit/FontDescription.h"
+#include "toolkit/text/FontDescription.h"
 
 namespace toolkit {
 

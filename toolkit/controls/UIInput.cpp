@@ -1,7 +1,7 @@
-#include "toolkit/UIInput.h"
+#include "toolkit/controls/UIInput.h"
 
 #include "engine/ComponentRegistry.h"
-#include "toolkit/UILabel.h"
+#include "toolkit/text/UILabel.h"
 
 namespace toolkit {
 

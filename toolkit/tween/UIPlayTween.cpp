@@ -1,8 +1,8 @@
-#include "toolkit/UIPlayTween.h"
+#include "toolkit/tween/UIPlayTween.h"
 
 #include "engine/ComponentRegistry.h"
 #include "engine/detail/InstanceList.h"
-#include "toolkit/UITweener.h"
+#include "toolkit/tween/UITweener.h"
 
 namespace toolkit {
 

@@ -1,4 +1,4 @@
-#include "toolkit/UIToggle.h"
+#include "toolkit/controls/UIToggle.h"
 
 #include "engine/ComponentRegistry.h"
 #include "engine/detail/InstanceList.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/FieldCodec.h"
-#include "toolkit/FontDescription.h"
+#include "toolkit/text/FontDescription.h"
 
 namespace toolkit {
 

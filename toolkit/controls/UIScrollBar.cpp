@@ -1,4 +1,4 @@
-#include "toolkit/UIScrollBar.h"
+#include "toolkit/controls/UIScrollBar.h"
 
 #include <cmath>
 

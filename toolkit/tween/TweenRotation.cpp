@@ -1,4 +1,4 @@
-#include "toolkit/TweenRotation.h"
+#include "toolkit/tween/TweenRotation.h"
 
 #include "engine/ComponentRegistry.h"
 #include "engine/Transform.h"

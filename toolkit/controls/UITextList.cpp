@@ -1,4 +1,4 @@
-#include "toolkit/UITextList.h"
+#include "toolkit/controls/UITextList.h"
 
 #include "engine/ComponentRegistry.h"
 

@@ -4,7 +4,7 @@
 // is running, none otherwise. A button is a button colour (its default colour).
 
 #include "toolkit/DelegateList.h"
-#include "toolkit/UIButtonColor.h"
+#include "toolkit/controls/UIButtonColor.h"
 
 namespace toolkit {
 

@@ -1,4 +1,4 @@
-#include "toolkit/UIButton.h"
+#include "toolkit/controls/UIButton.h"
 
 #include "engine/ComponentRegistry.h"
 #include "engine/detail/InstanceList.h"

@@ -1,10 +1,10 @@
-#include "toolkit/UILabel.h"
+#include "toolkit/text/UILabel.h"
 
 #include <cmath>
 #include <vector>
 
 #include "engine/ComponentRegistry.h"
-#include "toolkit/ColorMarkup.h"
+#include "toolkit/text/ColorMarkup.h"
 
 namespace toolkit {
 

@@ -1,4 +1,4 @@
-#include "toolkit/ColorMarkup.h"
+#include "toolkit/text/ColorMarkup.h"
 
 namespace toolkit {
 

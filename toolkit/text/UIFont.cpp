@@ -1,7 +1,7 @@
-#include "toolkit/UIFont.h"
+#include "toolkit/text/UIFont.h"
 
 #include "engine/detail/AssetJson.h"
-#include "toolkit/FontDescriptionJson.h"
+#include "toolkit/text/FontDescriptionJson.h"
 
 namespace toolkit {
 

@@ -6,7 +6,7 @@
 
 #include "engine/Quaternion.h"
 #include "engine/Vector.h"
-#include "toolkit/UITweener.h"
+#include "toolkit/tween/UITweener.h"
 
 namespace toolkit {
 

@@ -1,9 +1,9 @@
-#include "toolkit/FontDescriptionJson.h"
+#include "toolkit/text/FontDescriptionJson.h"
 
 #include <cmath>
 
 #include "engine/detail/AssetJson.h"
-#include "toolkit/TextPrinter.h"
+#include "toolkit/text/TextPrinter.h"
 
 namespace toolkit {
 

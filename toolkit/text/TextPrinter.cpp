@@ -1,10 +1,10 @@
-#include "toolkit/TextPrinter.h"
+#include "toolkit/text/TextPrinter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "toolkit/ColorMarkup.h"
+#include "toolkit/text/ColorMarkup.h"
 
 namespace toolkit {
 

@@ -9,7 +9,7 @@
 
 #include "engine/Asset.h"
 #include "engine/AssetKinds.h"
-#include "toolkit/FontDescription.h"
+#include "toolkit/text/FontDescription.h"
 
 namespace toolkit {
 

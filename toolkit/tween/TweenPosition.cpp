@@ -1,4 +1,4 @@
-#include "toolkit/TweenPosition.h"
+#include "toolkit/tween/TweenPosition.h"
 
 #include "engine/ComponentRegistry.h"
 #include "engine/Transform.h"

@@ -1,4 +1,4 @@
-#include "toolkit/UISlider.h"
+#include "toolkit/controls/UISlider.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "toolkit/UITweener.h"
+#include "toolkit/tween/UITweener.h"
 
 #include <algorithm>
 #include <cmath>

@@ -18,10 +18,10 @@
 #include <string>
 
 #include "engine/Handle.h"
-#include "toolkit/FontDescription.h"
-#include "toolkit/TextPrinter.h"
-#include "toolkit/UIFont.h"
 #include "toolkit/UIWidget.h"
+#include "toolkit/text/FontDescription.h"
+#include "toolkit/text/TextPrinter.h"
+#include "toolkit/text/UIFont.h"
 
 namespace toolkit {
 
