@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/EffectNodeControl.h"
+#include "engine/Log.h"
 #include "tests/assets/AssetCacheFixture.h"
 
 namespace assets_testing {
@@ -39,6 +40,21 @@ TEST_F(SkillEffectReplayTest, AsynchronousSkillEffectsGetTheReplayControlOnce) {
     Resourcer::GetAsync("Effect/SkillEffect", "fire", keep);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0]->GetComponents<EffectNodeControl>().size(), 1u);
+}
+
+TEST_F(SkillEffectReplayTest, ARequesterThatDestroysTheEffectAtOnceGetsNoControlAdded) {
+    PackTemplate("effect/skilleffect/fire");
+    int calls = 0;
+    Resourcer::GetAsync("Effect/SkillEffect", "fire", [&](GameObject* go) {
+        ++calls;
+        engine::Object::DestroyImmediate(go);
+    });
+    for (int i = 0; i < 20 && calls == 0; ++i)
+        Frame();
+    ASSERT_EQ(calls, 1);
+    EXPECT_EQ(engine::Object::FindObjectsOfType<EffectNodeControl>().size(), 0u);
+    EXPECT_EQ(engine::Log::CountCaptured(engine::LogKind::Error, "EffectNodeControl"), 0u)
+        << "nothing is added to an object already gone";
 }
 
 }  // namespace
