@@ -97,9 +97,11 @@ std::int32_t Resourcer::GetAsync(std::string_view type, std::string_view name,
                                  const engine::Vector3& localScale, ObjectCallback onComplete) {
     if (type == kSkillEffectType) {
         onComplete = [callback = std::move(onComplete)](engine::GameObject* go) {
+            // Held by handle: a requester that destroys the effect leaves nothing to add to.
+            const engine::Handle<engine::GameObject> effect(go);
             if (callback)
                 callback(go);
-            EffectLoadComplete(go);
+            EffectLoadComplete(effect.get());
         };
     }
     return _ReuseAsync(type, name, std::move(onComplete), parent, localPosition, localRotation,

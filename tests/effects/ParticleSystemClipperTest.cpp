@@ -86,6 +86,24 @@ TEST_F(ParticleSystemClipperTest, ZeroRootOrScreenSizesFallBackToTheDefaultState
     EXPECT_FLOAT_EQ(r->material()->GetFloat("_Clip"), 1);
 }
 
+TEST_F(ParticleSystemClipperTest, WithoutAnInterfaceRootTheDefaultStateIsSet) {
+    // A soft-clipping panel of its own, with no interface root left in the scene.
+    auto* lone = engine::GameObject::Create("LonePanel")->AddComponent<toolkit::UIPanel>();
+    lone->SetClipping(toolkit::UIPanel::Clipping::SoftClip);
+    lone->SetBaseClipRegion({0, 0, 400, 200});
+    engine::Renderer* r = Effect("Spark", lone->transform());
+    ParticleSystemClipper* clipper = Clipper(r);
+    engine::GameObject::DestroyImmediate(root->gameObject());
+    root = nullptr;
+    panel = nullptr;
+    player->Step(0.11);
+    ASSERT_TRUE(r->hasInstanceMaterials());
+    EXPECT_FLOAT_EQ(r->material()->GetFloat("_Clip"), 0);
+    ExpectRange(r->material(), {0, 0, 0, 0});
+    EXPECT_EQ(clipper->CalcClipArea(), Vector4::zero()) << "no root to measure from";
+    EXPECT_EQ(clipper->panelArea, Vector4(-200, -100, 200, 100));
+}
+
 TEST_F(ParticleSystemClipperTest, SwitchingOffAndOnLeavesOneRepeatedEvaluation) {
     panel->SetClipping(toolkit::UIPanel::Clipping::SoftClip);
     engine::Renderer* r = Effect("Spark", panel->transform());

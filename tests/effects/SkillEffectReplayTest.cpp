@@ -1,16 +1,24 @@
 // The asset facade gives each skill effect it makes asynchronously the effects' replay control,
-// after the requester's own callback, found by its class name in the registry.
+// after the requester's own callback, found by its class name in the registry; interface
+// effects come from the asset facade anchored to their widget.
 
 #include <gtest/gtest.h>
 
 #include "effects/EffectNodeControl.h"
+#include "effects/EffectUIDepthAnchor.h"
+#include "effects/InterfaceEffects.h"
+#include "engine/Log.h"
 #include "tests/assets/AssetCacheFixture.h"
+#include "toolkit/UISprite.h"
+#include "ui/IEffectDepthAnchor.h"
+#include "ui/UIUtil.h"
 
 namespace assets_testing {
 namespace {
 
 using Core::Utilities::Resourcer;
 using engine::GameObject;
+using engine::Object;
 
 class SkillEffectReplayTest : public AssetCacheFixture {};
 
@@ -39,6 +47,37 @@ TEST_F(SkillEffectReplayTest, AsynchronousSkillEffectsGetTheReplayControlOnce) {
     Resourcer::GetAsync("Effect/SkillEffect", "fire", keep);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0]->GetComponents<EffectNodeControl>().size(), 1u);
+}
+
+TEST_F(SkillEffectReplayTest, ARequesterThatDestroysTheEffectAtOnceGetsNoControlAdded) {
+    PackTemplate("effect/skilleffect/fire");
+    int calls = 0;
+    Resourcer::GetAsync("Effect/SkillEffect", "fire", [&](GameObject* go) {
+        ++calls;
+        engine::Object::DestroyImmediate(go);
+    });
+    for (int i = 0; i < 20 && calls == 0; ++i)
+        Frame();
+    ASSERT_EQ(calls, 1);
+    EXPECT_EQ(engine::Object::FindObjectsOfType<EffectNodeControl>().size(), 0u);
+    EXPECT_EQ(engine::Log::CountCaptured(engine::LogKind::Error, "EffectNodeControl"), 0u)
+        << "nothing is added to an object already gone";
+}
+
+TEST_F(SkillEffectReplayTest, InterfaceEffectsComeAnchoredToTheirWidget) {
+    InterfaceEffects::Install();
+    PackTemplate("effect/uieffect/glow");
+    auto* icon = GameObject::Create("Icon")->AddComponent<toolkit::UISprite>();
+    GameObject* effect = Core::Utilities::UIUtil::GetUIEffect("glow", icon->transform(), icon);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->transform()->parent(), icon->transform());
+    auto* anchor = effect->GetComponent<EffectUIDepthAnchor>();
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_EQ(anchor->target.get(), icon);
+    EXPECT_EQ(anchor->offset, 1) << "offset 1 by default";
+    Core::Utilities::UIUtil::GetUIEffect("glow", icon->transform(), icon, 5);
+    EXPECT_EQ(Object::FindObjectsOfType<EffectUIDepthAnchor>().size(), 2u);
+    Core::Utilities::IEffectDepthAnchor::Install(nullptr);
 }
 
 }  // namespace

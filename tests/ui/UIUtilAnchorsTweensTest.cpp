@@ -5,7 +5,9 @@
 #include <string>
 
 #include "assets/AssetBindings.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Transform.h"
 #include "host/script/ScriptBindings.h"
 #include "luabind/EngineTypes.h"
@@ -21,6 +23,7 @@
 #include "toolkit/tween/TweenPosition.h"
 #include "toolkit/tween/TweenRotation.h"
 #include "toolkit/tween/UIPlayTween.h"
+#include "ui/UIUtil.h"
 #include "ui/UiBindings.h"
 
 namespace ui_testing {
@@ -81,6 +84,21 @@ end
     EXPECT_TRUE(item->GetComponent<toolkit::builtin::Image>());
     EXPECT_TRUE(item->GetComponent<toolkit::builtin::Button>());
     EXPECT_EQ(item->GetComponents<engine::Component>().size(), 8u);  // the transform too
+}
+
+TEST_F(UIUtilAnchorsTweensTest, EveryTypeTableKeyIsTheOwnClassNameOfWhatItAdds) {
+    for (std::string_view key : Core::Utilities::UIUtil::_crossType()) {
+        SCOPED_TRACE(std::string(key));
+        // The scene animations' class joins the registry with the effects library.
+        if (key == "BecameVisible" && !engine::ComponentRegistry::Find(key))
+            continue;
+        auto* holder = engine::GameObject::Create("Holder");
+        engine::Component* c = Core::Utilities::UIUtil::GetComponent(holder, key);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->className(), key);
+        EXPECT_EQ(Core::Utilities::UIUtil::GetComponents(holder, key).size(), 1u);
+    }
+    EXPECT_EQ(engine::Log::CountCaptured(engine::LogKind::Error, ""), 0u);
 }
 
 TEST_F(UIUtilAnchorsTweensTest, AnchorsUpdateFromTheLastWidgetFoundToTheFirst) {

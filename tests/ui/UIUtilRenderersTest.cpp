@@ -243,6 +243,8 @@ TEST_F(UIUtilRenderersTest, EffectQueuesComeFromTheWidgetsDrawCallOrItsPanel) {
     EXPECT_EQ(glow->material()->renderQueue(), 4001);
     Run("Core.Utilities.UIUtil.SetEffectOrder(GameObject.Find('Effect'), nil, 7)");
     EXPECT_EQ(spark->material()->renderQueue(), 7) << "no widget: the offset alone";
+    Run("Core.Utilities.UIUtil.SetEffectOrder(GameObject.Find('Effect'), nil)");
+    EXPECT_EQ(spark->material()->renderQueue(), 1) << "nil is no widget: the offset 1 alone";
 
     auto* loose = GameObject::Create("Loose")->AddComponent<toolkit::UISprite>();
     EXPECT_EQ(Core::Utilities::UIUtil::WidgetRenderQueue(loose, 3), 3) << "no panel anywhere";
