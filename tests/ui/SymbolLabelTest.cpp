@@ -8,6 +8,7 @@
 
 #include "assets/AssetBindings.h"
 #include "engine/Asset.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "host/script/ScriptBindings.h"
@@ -66,8 +67,8 @@ TEST_F(SymbolLabelTest, MeasurementsFollowTheStarAndTheSpacing) {
         {10, 20, 0, 1, 41, 41, "=****", "\n"},  // 41 > 21, not > 42
         {0, 16, 0, 0, 30, 30, "=", "\n"},       // zero star width: n = 1
         {10, 16, -10, 0, 30, 30, "=", "\n"},    // zero step
-        {10, 0, 0, 0, 30, 30, "=**", ""},      // zero line height: no breaks
-        {10, 16, 0, -40, 30, 30, "=**", ""},   // negative line step
+        {10, 0, 0, 0, 30, 30, "=**", ""},       // zero line height: no breaks
+        {10, 16, 0, -40, 30, 30, "=**", ""},    // negative line step
     };
     for (const Case& c : cases) {
         SymbolLabel* symbols = MakeLabel("x", c.starWidth, c.lineHeight);
@@ -186,6 +187,33 @@ TEST_F(SymbolLabelTest, HostileTextsStayBounded) {
     EXPECT_EQ(SymbolLabel::SinglePosition(3), engine::Vector3(0, 0, 0)) << "empty lists";
     empty->Clear();
     EXPECT_FALSE(empty->label);
+}
+
+// Scene data sets the seven scene fields, the atlas among them, by name.
+TEST_F(SymbolLabelTest, SceneDataSetsTheAtlasAndTheOtherSceneFields) {
+    auto* go = engine::GameObject::Create("Scene");
+    label = go->AddComponent<toolkit::UILabel>();
+    label->SetText("#05#");
+    auto* symbols = go->AddComponent<SymbolLabel>();
+    const engine::ComponentClass* cls = engine::ComponentRegistry::Find("SymbolLabel");
+    ASSERT_TRUE(cls);
+    engine::FieldReadContext ctx;
+    ctx.resolveAsset = [&](const engine::Json& reference, const std::type_info&) {
+        return reference.value("asset", "") == "Emoji" ? static_cast<engine::Object*>(atlas)
+                                                       : nullptr;
+    };
+    const auto fields = engine::Json::parse(R"({"atlas": {"asset": "Emoji"}, "symbolSize": 24,
+        "offsetX": 2, "offsetY": -3, "calTraLine": false})");
+    EXPECT_EQ(cls->SetFields(*symbols, fields, ctx), 5);
+    EXPECT_EQ(symbols->atlas.get(), atlas);
+    EXPECT_EQ(symbols->symbolSize, 24);
+    EXPECT_EQ(symbols->offsetX, 2);
+    EXPECT_EQ(symbols->offsetY, -3);
+    EXPECT_FALSE(symbols->calTraLine);
+    ASSERT_TRUE(symbols->UpdateLabel());
+    ASSERT_EQ(symbols->symbols.size(), 1u) << "the scene's atlas names the sprite";
+    for (const char* name : {"label", "symbolParent"})
+        EXPECT_TRUE(cls->FindField(name)) << name;
 }
 
 TEST_F(SymbolLabelTest, ScriptsUpdateALabelAndReadItsSymbols) {
