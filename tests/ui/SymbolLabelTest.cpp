@@ -189,6 +189,23 @@ TEST_F(SymbolLabelTest, HostileTextsStayBounded) {
     EXPECT_FALSE(empty->label);
 }
 
+// Destroying a label's object with its placed sprites returns them as Clear does; the pool
+// then serves the next label with live sprites only.
+TEST_F(SymbolLabelTest, DestroyingALabelWithItsSpritesLeavesThePoolUsable) {
+    SymbolLabel* first = MakeLabel("#01# #05#");
+    ASSERT_TRUE(first->UpdateLabel());
+    ASSERT_EQ(first->symbols.size(), 2u);
+    engine::Object::DestroyImmediate(first->gameObject());
+    SymbolLabel* next = MakeLabel("#12# #01# #05#");
+    ASSERT_TRUE(next->UpdateLabel());
+    ASSERT_EQ(next->symbols.size(), 3u);
+    for (const SymbolLabel::SymbolInfo& info : next->symbols) {
+        ASSERT_TRUE(info.sprite);
+        EXPECT_EQ(info.trf->parent(), next->transform());
+    }
+    EXPECT_EQ(next->symbols[0].sprite->spriteName(), "12");
+}
+
 // Scene data sets the seven scene fields, the atlas among them, by name.
 TEST_F(SymbolLabelTest, SceneDataSetsTheAtlasAndTheOtherSceneFields) {
     auto* go = engine::GameObject::Create("Scene");
