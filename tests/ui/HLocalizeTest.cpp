@@ -157,6 +157,20 @@ TEST_F(HLocalizeTest, RefreshReachesStartedLabelsOnly) {
     EXPECT_EQ(fresh->text(), "scene text") << "not started yet";
 }
 
+TEST_F(HLocalizeTest, EnablingAgainLocalisesOnceStarted) {
+    HLocalize::Init(&OTManager::instance());
+    HLocalize* localize = MakeTitle();
+    localize->SetEnabled(false);
+    localize->SetEnabled(true);
+    EXPECT_EQ(label->text(), "scene text") << "not started yet";
+    Frame();
+    EXPECT_EQ(label->text(), "Hello");
+    label->SetText("changed");
+    localize->SetEnabled(false);
+    localize->SetEnabled(true);
+    EXPECT_EQ(label->text(), "Hello");
+}
+
 TEST_F(HLocalizeTest, ScriptsInstallTheTableAndRefresh) {
     HLocalize* localize = MakeTitle();
     Frame();
