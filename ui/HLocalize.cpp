@@ -12,6 +12,10 @@
 #include "ui/IOTManager.h"
 
 const bool HLocalize::registered_ = [] {
+    engine::DefineEnum<LxAlignment>("LxAlignment")
+        .Value("Left", LxAlignment::Left)
+        .Value("center", LxAlignment::center)
+        .Value("right", LxAlignment::right);
     engine::DefineRecord<LocalizeData>("LocalizeData")
         .Field("language", &LocalizeData::language)
         .Field("maxWidth", &LocalizeData::maxWidth)

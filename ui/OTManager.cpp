@@ -9,8 +9,8 @@
 namespace Core::Manager {
 
 OTManager& OTManager::instance() {
-    static OTManager table{InstanceTag{}};
-    return table;
+    static OTManager _instance{InstanceTag{}};
+    return _instance;
 }
 
 OTManager::OTManager() {

@@ -20,6 +20,7 @@ std::vector<int> SymbolLabel::mTempIndices;
 
 const bool SymbolLabel::registered_ = (engine::DefineComponent<SymbolLabel>("SymbolLabel")
                                            .Field("label", &SymbolLabel::label)
+                                           .Field("atlas", &SymbolLabel::atlas)
                                            .Field("symbolParent", &SymbolLabel::symbolParent)
                                            .Field("symbolSize", &SymbolLabel::symbolSize)
                                            .Field("offsetX", &SymbolLabel::offsetX)

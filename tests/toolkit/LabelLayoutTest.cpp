@@ -108,6 +108,22 @@ TEST_F(LabelLayoutTest, ShrinkToFitPrintsAtTheLargestSizeThatFits) {
     EXPECT_EQ(label->finalFontSize(), 16);
 }
 
+// A huge font size finds the same size as a small one, without trying every size between.
+TEST_F(LabelLayoutTest, ShrinkingFromAHugeFontSizeFindsTheSameSize) {
+    UILabel* label = Label(40, 16, Overflow::ShrinkContent);
+    label->SetText("abcdefgh");
+    for (int spacing : {0, 3}) {
+        label->SetSpacingY(spacing);
+        label->SetFontSize(16);
+        const int fromSixteen = label->finalFontSize();
+        label->SetFontSize(2'000'000'000);
+        EXPECT_EQ(label->finalFontSize(), fromSixteen) << spacing;
+    }
+    EXPECT_EQ(label->finalFontSize(), 10);
+    label->SetDimensions(40, 0);
+    EXPECT_EQ(label->finalFontSize(), 1) << "no line fits";
+}
+
 TEST_F(LabelLayoutTest, ClampingDropsTheLinesPastTheHeight) {
     UILabel* label = Label(16, 40);
     label->SetText("aabbcc");  // three lines of two

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "assets/AssetBindings.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "host/core/GameConfig.h"
@@ -155,6 +156,45 @@ TEST_F(HLocalizeTest, RefreshReachesStartedLabelsOnly) {
     HLocalize::Refresh();
     EXPECT_EQ(started->text(), "Refreshed");
     EXPECT_EQ(fresh->text(), "scene text") << "not started yet";
+}
+
+// Scene data names the alignments and languages of the component and its layout records.
+TEST_F(HLocalizeTest, SceneDataNamesAlignmentsAndLanguages) {
+    HLocalize* localize = MakeTitle();
+    const engine::ComponentClass* cls = engine::ComponentRegistry::Find("HLocalize");
+    ASSERT_TRUE(cls);
+    const auto fields = engine::Json::parse(R"({"key": "other", "alignment": "right",
+        "maxWidth": 150, "_isReLocaltion": true,
+        "normal": {"alignment": "Left", "maxWidth": 120, "lrInterval": 4},
+        "special": [{"language": "KR", "alignment": "center", "localPosition": [3, 4, 0],
+                     "needSprite": true}]})");
+    EXPECT_EQ(cls->SetFields(*localize, fields, {}), 6);
+    EXPECT_EQ(localize->key, "other");
+    EXPECT_EQ(localize->alignment, LxAlignment::right);
+    EXPECT_EQ(localize->maxWidth, 150);
+    EXPECT_TRUE(localize->reLocaltion());
+    EXPECT_EQ(localize->normal.alignment, LxAlignment::Left);
+    EXPECT_EQ(localize->normal.maxWidth, 120);
+    EXPECT_EQ(localize->normal.lrInterval, 4);
+    ASSERT_EQ(localize->special.size(), 1u);
+    EXPECT_EQ(localize->special[0].language, Language::KR);
+    EXPECT_EQ(localize->special[0].alignment, LxAlignment::center);
+    EXPECT_EQ(localize->special[0].localPosition, engine::Vector3(3, 4, 0));
+    EXPECT_TRUE(localize->special[0].needSprite);
+}
+
+TEST_F(HLocalizeTest, EnablingAgainLocalisesOnceStarted) {
+    HLocalize::Init(&OTManager::instance());
+    HLocalize* localize = MakeTitle();
+    localize->SetEnabled(false);
+    localize->SetEnabled(true);
+    EXPECT_EQ(label->text(), "scene text") << "not started yet";
+    Frame();
+    EXPECT_EQ(label->text(), "Hello");
+    label->SetText("changed");
+    localize->SetEnabled(false);
+    localize->SetEnabled(true);
+    EXPECT_EQ(label->text(), "Hello");
 }
 
 TEST_F(HLocalizeTest, ScriptsInstallTheTableAndRefresh) {

@@ -8,6 +8,7 @@
 
 #include "assets/AssetBindings.h"
 #include "engine/Asset.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "host/script/ScriptBindings.h"
@@ -186,6 +187,50 @@ TEST_F(SymbolLabelTest, HostileTextsStayBounded) {
     EXPECT_EQ(SymbolLabel::SinglePosition(3), engine::Vector3(0, 0, 0)) << "empty lists";
     empty->Clear();
     EXPECT_FALSE(empty->label);
+}
+
+// Destroying a label's object with its placed sprites returns them as Clear does; the pool
+// then serves the next label with live sprites only.
+TEST_F(SymbolLabelTest, DestroyingALabelWithItsSpritesLeavesThePoolUsable) {
+    SymbolLabel* first = MakeLabel("#01# #05#");
+    ASSERT_TRUE(first->UpdateLabel());
+    ASSERT_EQ(first->symbols.size(), 2u);
+    engine::Object::DestroyImmediate(first->gameObject());
+    SymbolLabel* next = MakeLabel("#12# #01# #05#");
+    ASSERT_TRUE(next->UpdateLabel());
+    ASSERT_EQ(next->symbols.size(), 3u);
+    for (const SymbolLabel::SymbolInfo& info : next->symbols) {
+        ASSERT_TRUE(info.sprite);
+        EXPECT_EQ(info.trf->parent(), next->transform());
+    }
+    EXPECT_EQ(next->symbols[0].sprite->spriteName(), "12");
+}
+
+// Scene data sets the seven scene fields, the atlas among them, by name.
+TEST_F(SymbolLabelTest, SceneDataSetsTheAtlasAndTheOtherSceneFields) {
+    auto* go = engine::GameObject::Create("Scene");
+    label = go->AddComponent<toolkit::UILabel>();
+    label->SetText("#05#");
+    auto* symbols = go->AddComponent<SymbolLabel>();
+    const engine::ComponentClass* cls = engine::ComponentRegistry::Find("SymbolLabel");
+    ASSERT_TRUE(cls);
+    engine::FieldReadContext ctx;
+    ctx.resolveAsset = [&](const engine::Json& reference, const std::type_info&) {
+        return reference.value("asset", "") == "Emoji" ? static_cast<engine::Object*>(atlas)
+                                                       : nullptr;
+    };
+    const auto fields = engine::Json::parse(R"({"atlas": {"asset": "Emoji"}, "symbolSize": 24,
+        "offsetX": 2, "offsetY": -3, "calTraLine": false})");
+    EXPECT_EQ(cls->SetFields(*symbols, fields, ctx), 5);
+    EXPECT_EQ(symbols->atlas.get(), atlas);
+    EXPECT_EQ(symbols->symbolSize, 24);
+    EXPECT_EQ(symbols->offsetX, 2);
+    EXPECT_EQ(symbols->offsetY, -3);
+    EXPECT_FALSE(symbols->calTraLine);
+    ASSERT_TRUE(symbols->UpdateLabel());
+    ASSERT_EQ(symbols->symbols.size(), 1u) << "the scene's atlas names the sprite";
+    for (const char* name : {"label", "symbolParent"})
+        EXPECT_TRUE(cls->FindField(name)) << name;
 }
 
 TEST_F(SymbolLabelTest, ScriptsUpdateALabelAndReadItsSymbols) {

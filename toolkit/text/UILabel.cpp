@@ -94,13 +94,35 @@ int UILabel::finalFontSize() const {
     // Sizes step down one at a time, as a fit at one size says nothing of the next smaller
     // one when wrapping changes; a text too large even at size 1 prints at 1.
     const auto w = static_cast<float>(width_), h = static_cast<float>(height_);
-    for (int size = fontSize_; size > 1; --size) {
+    for (int size = LargestSizeWithALineWithin(h); size > 1; --size) {
         TextPrinter::Update(SettingsAt(size));
         engine::Vector2 printed = TextPrinter::CalculatePrintedSize(text_);
         if (printed.x <= w && printed.y <= h)
             return size;
     }
     return fontSize_ > 1 ? 1 : fontSize_;
+}
+
+int UILabel::LargestSizeWithALineWithin(float h) const {
+    // A text prints at least one line, and with non-negative vertical spacing every further
+    // line only adds height; so sizes whose single line is taller than h never fit and the
+    // search may start below them. The line height grows with the size only for a positive
+    // font line height, so only then is the largest such size found by halving.
+    const FontDescription& font = fontDescription();
+    auto lineWithin = [&](int size) {
+        TextPrinter::Update(SettingsAt(size));
+        return TextPrinter::lineHeight() <= h;
+    };
+    if (spacingY_ < 0 || !(font.lineHeight > 0) || font.size <= 0 || lineWithin(fontSize_))
+        return fontSize_;
+    int low = 1, high = fontSize_;  // the largest fitting size is below high
+    if (!lineWithin(low))
+        return 1;
+    while (high - low > 1) {
+        const int mid = low + (high - low) / 2;
+        (lineWithin(mid) ? low : high) = mid;
+    }
+    return low;
 }
 
 TextSettings UILabel::printSettings() const {

@@ -73,6 +73,8 @@ protected:
 private:
     // The settings at a given font size, without shrinking.
     TextSettings SettingsAt(int fontSize) const;
+    // The largest size up to fontSize that could fit the height h (see finalFontSize).
+    int LargestSizeWithALineWithin(float h) const;
 
     static const bool registered_;
     std::string text_;
