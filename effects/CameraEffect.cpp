@@ -26,7 +26,9 @@ CameraEffect* CameraEffect::instance() {
 engine::Material* CameraEffect::GenerateMaterial(engine::Shader* shader) {
     if (!shader || !shader->isSupported())
         return nullptr;
-    return engine::Material::Create(shader);
+    engine::Material* material = engine::Material::Create(shader);
+    material->SetHideFlags(engine::HideFlags::DontSave);
+    return material;
 }
 
 engine::Material* CameraEffect::_Material() {

@@ -49,6 +49,7 @@ void PlanarReflection::CreateMirrorObjects(Camera* currentCamera, Camera*& refle
     auto* go =
         engine::GameObject::Create("Mirror Refl Camera id" + std::to_string(GetInstanceID()) +
                                    " for " + std::to_string(currentCamera->GetInstanceID()));
+    go->SetHideFlags(engine::HideFlags::HideAndDontSave);
     reflectionCamera = go->AddComponent<Camera>();
     go->AddComponent<engine::Skybox>();
     go->AddComponent<engine::FlareLayer>();

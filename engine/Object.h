@@ -15,6 +15,20 @@ namespace detail {
 class World;
 }
 
+// Hide and don't-save flags of objects and assets, recorded only (nothing shows a hierarchy
+// or saves scenes here).
+namespace HideFlags {
+constexpr int None = 0;
+constexpr int HideInHierarchy = 1;
+constexpr int HideInInspector = 2;
+constexpr int DontSaveInEditor = 4;
+constexpr int NotEditable = 8;
+constexpr int DontSaveInBuild = 16;
+constexpr int DontUnloadUnusedAsset = 32;
+constexpr int DontSave = 52;
+constexpr int HideAndDontSave = 61;
+}  // namespace HideFlags
+
 class Object {
 public:
     virtual ~Object();
@@ -24,6 +38,8 @@ public:
     std::int32_t GetInstanceID() const { return instanceId_; }
     virtual const std::string& name() const { return name_; }
     virtual void SetName(std::string name) { name_ = std::move(name); }
+    int hideFlags() const { return hideFlags_; }
+    void SetHideFlags(int flags) { hideFlags_ = flags; }
 
     // False once the destruction has been carried out; handles then read none.
     bool IsAlive() const { return !dead_; }
@@ -65,6 +81,7 @@ private:
     friend class detail::World;
     std::int32_t instanceId_;
     std::string name_;
+    int hideFlags_ = 0;  // HideFlags
     bool pending_ = false;
     bool dead_ = false;
 };

@@ -19,19 +19,6 @@ enum class RenderTextureFormat { Default = 0, ARGB32 = 1, Depth = 2, ARGBHalf = 
 enum class TextureWrapMode { Repeat = 0, Clamp = 1 };
 enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
 
-// Hide and don't-save flags, recorded only.
-namespace HideFlags {
-constexpr int None = 0;
-constexpr int HideInHierarchy = 1;
-constexpr int HideInInspector = 2;
-constexpr int DontSaveInEditor = 4;
-constexpr int NotEditable = 8;
-constexpr int DontSaveInBuild = 16;
-constexpr int DontUnloadUnusedAsset = 32;
-constexpr int DontSave = 52;
-constexpr int HideAndDontSave = 61;
-}  // namespace HideFlags
-
 class RenderTexture final : public Texture {
 public:
     using BaseAsset = Texture;
@@ -56,8 +43,6 @@ public:
     // 1, 2, 4 or 8 samples; any other count is a warning and counts as 1.
     int antiAliasing() const { return antiAliasing_; }
     void SetAntiAliasing(int samples);
-    int hideFlags() const { return hideFlags_; }
-    void SetHideFlags(int flags) { hideFlags_ = flags; }
 
     // Created on the device (recorded only); Release drops the device side and keeps the
     // description.
@@ -88,7 +73,6 @@ private:
     FilterMode filterMode_ = FilterMode::Bilinear;
     bool powerOfTwo_ = false;
     int antiAliasing_ = 1;
-    int hideFlags_ = HideFlags::None;
     bool created_ = false;
     bool temporary_ = false;
     bool pooled_ = false;  // a released temporary waiting in the pool

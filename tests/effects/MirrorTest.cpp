@@ -105,6 +105,10 @@ TEST_F(MirrorTest, TheViewingCameraIsMirroredTo086BelowAndThePlaneBecomesTheNear
     EXPECT_EQ(pass.cameraName, "Mirror Refl Camera id" + std::to_string(mirror->GetInstanceID()) +
                                    " for " + std::to_string(viewer->GetInstanceID()));
     EXPECT_TRUE(pass.handRendered);
+    // Its camera's object is hidden and not saved.
+    const auto* reflectionObject = engine::GameObject::Find(pass.cameraName);
+    ASSERT_NE(reflectionObject, nullptr);
+    EXPECT_EQ(reflectionObject->hideFlags(), engine::HideFlags::HideAndDontSave);
 
     // The reflection's view is the viewer's behind the reflection about (0, 1, 0, -0.07).
     Matrix4x4 reflect = Matrix4x4::zero();

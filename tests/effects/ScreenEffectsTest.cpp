@@ -223,6 +223,7 @@ TEST_F(CameraEffectTest, AWaveRunsOneOverSpeedSecondsAndAnEnableRestartsIt) {
     camera->gameObject()->SetActive(true);
     engine::Material* m = wave->_Material();
     ASSERT_TRUE(m);
+    EXPECT_EQ(m->hideFlags(), engine::HideFlags::DontSave);  // not saved with the scene
     EXPECT_EQ(m->GetFloat("_distanceFactor"), 60);
     EXPECT_EQ(m->GetFloat("_timeFactor"), -30);
     EXPECT_EQ(m->GetFloat("_totalFactor"), 8);

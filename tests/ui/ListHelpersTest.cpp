@@ -11,6 +11,7 @@
 #include "luabind/EngineTypes.h"
 #include "luabind/Luabind.h"
 #include "tests/toolkit/UIFixture.h"
+#include "tests/ui/InterfaceLua.h"
 #include "toolkit/scroll/UIDragScrollView.h"
 #include "toolkit/scroll/UIGrid.h"
 #include "toolkit/scroll/UIScrollView.h"
@@ -32,12 +33,7 @@ class ListHelpersTest : public toolkit_testing::UIFixture {
 protected:
     void SetUp() override {
         UIFixture::SetUp();
-        lua = std::make_unique<luabind::State>();
-        lua->OpenLibraries();
-        luabind::RegisterEngineTypes(*lua);
-        Core::AssetBindings::Install();
-        UiBindings::Register();  // what linking the library whole does
-        Core::ScriptBindings::RegisterAll(*lua);
+        lua = ui_testing::MakeInterfaceLua();
     }
     void TearDown() override {
         lua.reset();

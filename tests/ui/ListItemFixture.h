@@ -10,6 +10,7 @@
 #include "luabind/EngineTypes.h"
 #include "luabind/Luabind.h"
 #include "tests/toolkit/UIFixture.h"
+#include "tests/ui/InterfaceLua.h"
 #include "ui/UiBindings.h"
 
 namespace ui_testing {
@@ -18,12 +19,7 @@ class ListItemFixture : public toolkit_testing::UIFixture {
 protected:
     void SetUp() override {
         UIFixture::SetUp();
-        lua = std::make_unique<luabind::State>();
-        lua->OpenLibraries();
-        luabind::RegisterEngineTypes(*lua);
-        Core::AssetBindings::Install();
-        UiBindings::Register();
-        Core::ScriptBindings::RegisterAll(*lua);
+        lua = MakeInterfaceLua();
     }
     void TearDown() override {
         lua.reset();

@@ -10,6 +10,7 @@
 #include "host/script/ScriptBindings.h"
 #include "luabind/EngineTypes.h"
 #include "luabind/Luabind.h"
+#include "tests/ui/InterfaceLua.h"
 #include "tests/ui/UiFixture.h"
 #include "tools/pack/BundlePacker.h"
 #include "ui/OTManager.h"
@@ -36,12 +37,7 @@ protected:
     void SetUp() override {
         UiFixture::SetUp();
         OTManager::instance().Clear();
-        lua = std::make_unique<luabind::State>();
-        lua->OpenLibraries();
-        luabind::RegisterEngineTypes(*lua);
-        Core::AssetBindings::Install();
-        UiBindings::Register();
-        Core::ScriptBindings::RegisterAll(*lua);
+        lua = MakeInterfaceLua();
     }
     void TearDown() override {
         lua.reset();

@@ -12,6 +12,7 @@
 #include "host/script/ScriptBindings.h"
 #include "luabind/EngineTypes.h"
 #include "luabind/Luabind.h"
+#include "tests/ui/InterfaceLua.h"
 #include "tests/ui/UiFixture.h"
 #include "toolkit/UITable.h"
 #include "toolkit/UIWidget.h"
@@ -33,12 +34,7 @@ class UIUtilAnchorsTweensTest : public UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        lua = std::make_unique<luabind::State>();
-        lua->OpenLibraries();
-        luabind::RegisterEngineTypes(*lua);
-        Core::AssetBindings::Install();
-        UiBindings::Register();
-        Core::ScriptBindings::RegisterAll(*lua);
+        lua = MakeInterfaceLua();
     }
     void TearDown() override {
         lua.reset();

@@ -18,6 +18,7 @@
 #include "host/script/ScriptBindings.h"
 #include "luabind/EngineTypes.h"
 #include "luabind/Luabind.h"
+#include "tests/ui/InterfaceLua.h"
 #include "tests/ui/UiFixture.h"
 #include "toolkit/UIPanel.h"
 #include "toolkit/UISprite.h"
@@ -35,12 +36,7 @@ class UIUtilRenderersTest : public UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        lua = std::make_unique<luabind::State>();
-        lua->OpenLibraries();
-        luabind::RegisterEngineTypes(*lua);
-        Core::AssetBindings::Install();
-        UiBindings::Register();
-        Core::ScriptBindings::RegisterAll(*lua);
+        lua = MakeInterfaceLua();
         shader = engine::Asset::Make<engine::Shader>(
             "Particles/Additive", std::vector<std::string>{"_TintColor", "_MainTex"}, 3000);
         plain = engine::Asset::Make<engine::Shader>("Unlit/Plain");

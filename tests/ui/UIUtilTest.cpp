@@ -17,6 +17,7 @@
 #include "host/script/ScriptBindings.h"
 #include "luabind/EngineTypes.h"
 #include "luabind/Luabind.h"
+#include "tests/ui/InterfaceLua.h"
 #include "tests/ui/UiFixture.h"
 #include "toolkit/UIAtlas.h"
 #include "toolkit/UICamera.h"
@@ -35,12 +36,7 @@ class UIUtilTest : public UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        lua = std::make_unique<luabind::State>();
-        lua->OpenLibraries();
-        luabind::RegisterEngineTypes(*lua);
-        Core::AssetBindings::Install();
-        UiBindings::Register();
-        Core::ScriptBindings::RegisterAll(*lua);
+        lua = MakeInterfaceLua();
         // Panel / item1 (label), item3 (label, inactive) / Deep (label)
         panel = engine::GameObject::Create("Panel");
         auto* item1 = engine::GameObject::Create("item1", panel->transform());

@@ -7,6 +7,7 @@
 #include "host/script/ScriptBindings.h"
 #include "luabind/EngineTypes.h"
 #include "luabind/Luabind.h"
+#include "tests/ui/InterfaceLua.h"
 #include "tests/ui/UiFixture.h"
 #include "toolkit/UIRoot.h"
 #include "ui/AspectUtility.h"
@@ -19,12 +20,7 @@ class UiBindingsTest : public UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        lua = std::make_unique<luabind::State>();
-        lua->OpenLibraries();
-        luabind::RegisterEngineTypes(*lua);
-        Core::AssetBindings::Install();
-        UiBindings::Register();  // what linking the library whole does
-        Core::ScriptBindings::RegisterAll(*lua);
+        lua = MakeInterfaceLua();
     }
     void TearDown() override {
         lua.reset();
