@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Transform.h"
 #include "host/script/LuaClientSLV.h"
+#include "host/script/Util.h"
 #include "luabind/DebugLog.h"
 #include "toolkit/UIRoot.h"
 #include "toolkit/UITexture.h"
@@ -94,16 +95,9 @@ void HeroAnimationCamera::Start() {
     if (parent && camera)
         if (auto* widget = parent->GetComponent<toolkit::UITexture>())
             widget->SetMainTexture(camera->targetTexture());
-    std::vector<engine::Transform*> pending;
+    // The descendants only: the preview's own object keeps its layer.
     for (std::size_t i = 0; i < transform()->childCount(); ++i)
-        pending.push_back(transform()->GetChild(i));
-    while (!pending.empty()) {
-        engine::Transform* t = pending.back();
-        pending.pop_back();
-        t->gameObject()->SetLayer(kPreviewLayer);
-        for (std::size_t i = 0; i < t->childCount(); ++i)
-            pending.push_back(t->GetChild(i));
-    }
+        Util::RecursiveSetLayer(transform()->GetChild(i)->gameObject(), kPreviewLayer);
 }
 
 void HeroAnimationCamera::OnEnable() {
