@@ -382,4 +382,29 @@ visible.OnVisible = function(shown) seen[#seen + 1] = tostring(shown) end
     EXPECT_FALSE(second.Alive());
 }
 
+TEST_F(SceneAnimationTest, ClearingTheVisibilityFunctionFromAScriptStopsTheCalls) {
+    auto lua = std::make_unique<luabind::State>();
+    lua->OpenLibraries();
+    luabind::RegisterEngineTypes(*lua);
+    SceneEffectBindings::Register();
+    Core::ScriptBindings::RegisterAll(*lua);
+    GameObject::Create("Eye")->AddComponent<engine::Camera>()->transform()->SetPosition(
+        {0, 0, -10});
+    auto* go = GameObject::Create("Chest");
+    go->AddComponent<engine::MeshRenderer>()->SetLocalBounds(engine::Bounds({}, {1, 1, 1}));
+    auto* visible = go->AddComponent<BecameVisible>();
+    lua->Set("visible", visible);
+    ASSERT_TRUE(lua->DoString(R"(
+calls = 0
+visible.OnVisible = function() calls = calls + 1 end
+)",
+                              "=test"));
+    luabind::Function held = visible->OnVisible();
+    ASSERT_TRUE(lua->DoString("visible.OnVisible = nil", "=test"));
+    EXPECT_FALSE(held.Alive()) << "cleared: disposed";
+    EXPECT_FALSE(visible->OnVisible().Alive());
+    player->StepFrames(2, 0.1);  // drawn, with no function to call
+    EXPECT_EQ(lua->Get<int>("calls"), 0);
+}
+
 }  // namespace

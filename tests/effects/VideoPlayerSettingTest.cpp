@@ -169,4 +169,29 @@ TEST_F(VideoPlayerSettingTest, WithoutAVideoPlayerItLogsAndPlaysNothing) {
     engine::Object::DestroyImmediate(alone->gameObject());
 }
 
+// The loop-point function may replace itself, or run the clean-up, while it is being called.
+TEST_F(VideoPlayerSettingTest, TheLoopPointFunctionMayReplaceItselfOrCleanUpInsideItsCall) {
+    Run(R"(
+log = {}
+setting:PlayVideo("intro", function()
+  log[#log + 1] = "first"
+  setting:PlayVideo("intro", function()
+    log[#log + 1] = "second"
+    setting:OnDestroy()
+  end, "")
+end, "")
+)");
+    player->StepFrames(2, 0.1);
+    video->FireLoopPoint();
+    video->FireLoopPoint();
+    video->FireLoopPoint();
+    Run("n = #log; a = log[1]; b = log[2]");
+    EXPECT_EQ(lua->Get<int>("n"), 2);
+    EXPECT_EQ(lua->Get<std::string>("a"), "first");
+    EXPECT_EQ(lua->Get<std::string>("b"), "second");
+    EXPECT_EQ(video->loopPointHandlerCount(), 0u) << "the clean-up left the event";
+    EXPECT_EQ(setting->runningRoutineCount(), 0u);
+    EXPECT_FALSE(setting->m_luaLoopPointReached.Alive());
+}
+
 }  // namespace
