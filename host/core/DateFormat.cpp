@@ -3,6 +3,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "engine/detail/AsciiCase.h"
+
 namespace Core {
 
 namespace {
@@ -109,21 +111,6 @@ std::string Padded(std::int64_t value, int width) {
     if (static_cast<int>(digits.size()) < width)
         digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
     return digits;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -253,7 +240,7 @@ std::optional<DateTimeParts> DateFormat::ParseExact(std::string_view text, std::
         for (std::size_t k = 0; k < names.size(); ++k) {
             std::string_view name = abbreviated ? names[k].substr(0, 3) : names[k];
             if (text.size() - pos >= name.size() &&
-                EqualsIgnoreCase(text.substr(pos, name.size()), name)) {
+                engine::detail::EqualsIgnoreAsciiCase(text.substr(pos, name.size()), name)) {
                 pos += name.size();
                 index = static_cast<int>(k);
                 return true;
@@ -346,9 +333,9 @@ std::optional<DateTimeParts> DateFormat::ParseExact(std::string_view text, std::
                 case 't': {
                     std::string_view am = n == 1 ? "A" : "AM", pm = n == 1 ? "P" : "PM";
                     std::string_view next = text.substr(pos, am.size());
-                    if (EqualsIgnoreCase(next, am))
+                    if (engine::detail::EqualsIgnoreAsciiCase(next, am))
                         designator = 0;
-                    else if (EqualsIgnoreCase(next, pm))
+                    else if (engine::detail::EqualsIgnoreAsciiCase(next, pm))
                         designator = 1;
                     else {
                         fault = "expected AM or PM at position " + std::to_string(pos);

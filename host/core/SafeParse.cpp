@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/detail/AsciiCase.h"
 #include "host/core/NumberText.h"
 
 namespace CommonComponent {
@@ -11,20 +12,7 @@ namespace CommonComponent {
 namespace {
 
 bool SameLetters(std::string_view a, std::string_view b, bool ignoreCase) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (ignoreCase) {
-            if (x >= 'A' && x <= 'Z')
-                x = static_cast<char>(x - 'A' + 'a');
-            if (y >= 'A' && y <= 'Z')
-                y = static_cast<char>(y - 'A' + 'a');
-        }
-        if (x != y)
-            return false;
-    }
-    return true;
+    return ignoreCase ? engine::detail::EqualsIgnoreAsciiCase(a, b) : a == b;
 }
 
 template <class T, class Parsed>
