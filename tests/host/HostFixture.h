@@ -24,6 +24,7 @@ protected:
         std::filesystem::create_directories(dir.path() / "persistent");
         UsePersistentPath(persistent());
         Core::AndroidStorage::Install(nullptr);
+        levelBefore_ = Logger::level();
         Logger::SetLevel(Logger::LogLevel::DEBUG);
     }
 
@@ -33,6 +34,7 @@ protected:
         engine::Application::Reset();
         CommonComponent::PathTool::Reset();
         engine::Log::Reset();
+        Logger::SetLevel(levelBefore_);  // tests of other fixtures log at the level they found
     }
 
     void UsePersistentPath(const std::string& path) {
@@ -47,4 +49,7 @@ protected:
     }
 
     testing_support::TempDir dir;
+
+private:
+    Logger::LogLevel levelBefore_ = Logger::LogLevel::DEBUG;
 };
