@@ -244,6 +244,7 @@ TEST_F(LogHelpTest, ReportsInFlightAreCancelledAtQuitWithoutWaitingForTheServer)
 TEST_F(LogHelpTest, DestroyingTheComponentCancelsItsReports) {
     LogHelp* reports = MakeHostileReports();
     server.SetBehaviour("/log/activation", HttpBehaviour::StallHeaders());
+    server.SetBehaviour("/log/decodeStart", HttpBehaviour::StallHeaders());  // both stay open
     reports->ActiveGameHttpRequest();
     reports->DecodeGameStartHttp();
     ASSERT_TRUE(RunUntilServerSaw(2));
