@@ -77,9 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(read == exists);
     Check(url == (exists ? std::string(fuzz_support::WithoutByteOrderMark(stored)) : current));
     Check(ReadAll(cache / name) == (exists ? stored : current));
+    // A second run reads the file again: an existing one is left as it was, so it reads as the
+    // first run did; a written one holds the URL, read back without a leading mark.
     std::string next = "other";
     Check(UrlOverrideFile::Apply(cache.string(), name, next) &&
-          next == fuzz_support::WithoutByteOrderMark(url));
+          next == (exists ? url : std::string(fuzz_support::WithoutByteOrderMark(url))));
     return 0;
 }
 
@@ -97,6 +99,7 @@ std::vector<Bytes> FuzzHostileInputs() {
         input(1, "", "http://pinned/ \n", "http://cdn.example/res/"),
         input(5, "", "", "http://version.example/"),
         input(4, "", "", ""),
+        input(5, "", "\xEF\xBB\xBF\xEF\xBB\xBF", "http://x/"),  // two marks: one is read away
         input(2, "../escape.txt", "", "http://x/"),
         input(2, "/tmp/absolute.txt", "", "http://x/"),
         input(2, "a/../../escape.txt", "", "http://x/"),
